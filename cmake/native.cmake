@@ -1,0 +1,41 @@
+# Native Linux build: the portable core, the command-line companion,
+# unit tests and benchmarks.
+option(QUILLO_SANITIZE "Build with AddressSanitizer and UBSan" OFF)
+if(QUILLO_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+add_compile_options(-Wall -Wextra)
+
+add_library(quillo_core STATIC ${CORE_SOURCES} ${POSIX_SOURCES})
+target_include_directories(quillo_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
+
+file(GLOB CLI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cli/*.cpp)
+add_executable(quillo ${CLI_SOURCES})
+target_link_libraries(quillo PRIVATE quillo_core)
+
+enable_testing()
+find_package(GTest REQUIRED)
+file(GLOB UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*_test.cpp)
+add_executable(unit_tests ${UNIT_TESTS})
+target_link_libraries(unit_tests PRIVATE quillo_core GTest::gtest GTest::gtest_main)
+target_compile_definitions(unit_tests PRIVATE
+  QUILLO_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
+  QUILLO_CLI="$<TARGET_FILE:quillo>")
+add_dependencies(unit_tests quillo)
+include(GoogleTest)
+gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60)
+
+option(QUILLO_BENCH "Build the benchmarks" ON)
+if(QUILLO_BENCH)
+  find_package(benchmark QUIET)
+  file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*_bench.cpp)
+  if(benchmark_FOUND AND BENCH_SOURCES)
+    foreach(src ${BENCH_SOURCES})
+      get_filename_component(name ${src} NAME_WE)
+      add_executable(${name} ${src})
+      target_link_libraries(${name} PRIVATE quillo_core benchmark::benchmark benchmark::benchmark_main)
+      target_compile_definitions(${name} PRIVATE QUILLO_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
+    endforeach()
+  endif()
+endif()

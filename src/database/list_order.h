@@ -1,0 +1,23 @@
+// The store's display order and the status line's counts text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace quillo {
+
+// The column the store is sorted by: 0 name, 1 signature, 2 EP-only, 3 rating.
+extern uint8_t SortColumn;
+
+// "Name", "Signature", "EP Only", "Rating" (empty for any other column).
+const char* SortColumnLabel(uint8_t column);
+// Compacts the store and sorts it stably by SortColumn, with status texts.
+void SortDatabase();
+// The counts line ("N Signatures in Database !", dodgy and unsaved marks),
+// recounting first when RecountNeeded is set.
+std::string CountsLine();
+// The text the status line shows for `text`: the text itself, or the counts
+// line when it is empty or only spaces. Without the "Status : " prefix.
+std::string StatusText(const std::string& text);
+
+}  // namespace quillo

@@ -1,0 +1,19 @@
+// Signature text: the normal form and the masked comparison.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quillo {
+
+// Upper-case pairs separated by single spaces, no masked byte at the end;
+// pairs are cut from the character stream left after removing spaces.
+std::string FormatSig(std::string_view text);
+// True when one signature agrees with the start of the other over the whole
+// length of the shorter one, "??" on either side agreeing with anything.
+bool SigsMatchMasked(std::string_view a, std::string_view b);
+// The number of slots of the store whose Sig matches `text` (masked).
+int32_t CountSigMatches(std::string_view text);
+
+}  // namespace quillo

@@ -1,0 +1,38 @@
+// The signature store: one flat, ordered array of signatures with a count of
+// used slots, the status line's totals and two flags. The array order is the
+// display order. Removal empties a slot; compaction takes it out later.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quillo {
+
+struct TItem {
+  std::string Name;  // trimmed; empty marks an emptied slot
+  std::string Sig;   // normal form
+  bool EpOnly = false;
+  int32_t Rating = 0;  // cache of the last rating: -1 dodgy or unnamed, else 0..5
+};
+
+extern std::vector<TItem> Database;  // slots 0 .. ItemCount-1 are in use
+extern int32_t ItemCount;
+extern int32_t SigTotal;
+extern int32_t DodgyTotal;
+extern bool RecountNeeded;
+extern bool NotSaved;
+
+// ItemCount := 0, the array emptied, DodgyTotal := 0.
+void ClearDatabase();
+// Grows the store by one zeroed slot; returns its index.
+int32_t AppendItem();
+void EmptyItem(int32_t index);
+// Moves every named slot to the front in order; ItemCount := their number.
+void CompactDatabase();
+// Counts SigTotal and DodgyTotal again and clears RecountNeeded.
+void RecountTotals();
+// Back to the state at library load (used at library end and by tests).
+void ResetStore();
+
+}  // namespace quillo

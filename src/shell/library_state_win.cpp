@@ -1,0 +1,9 @@
+#include "shell/library_state.h"
+
+namespace quillo {
+
+void StartUnits() {}
+
+void EndUnits() {}
+
+}  // namespace quillo

@@ -1,0 +1,95 @@
+#include "support/files.h"
+
+#include <cstring>
+
+namespace quillo {
+
+std::string ReadFileText(const std::string& path, uint64_t limit) {
+  if (!IsFile(path)) return std::string();
+  FileData data = ReadFileData(path, 0, limit);
+  if (!data.block) return std::string();
+  return std::string(data.block.get(), static_cast<size_t>(data.count));
+}
+
+bool WriteFileData(const void* data, size_t size, const std::string& path) {
+  if (!data || size == 0) return false;
+  AtomicFileWriter writer(path);
+  writer.Write(std::string_view(static_cast<const char*>(data), size));
+  return writer.Commit();
+}
+
+AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)), tempPath_(path_ + ".new~") {
+  handle_ = OpenForWrite(tempPath_);
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+  if (handle_) {
+    CloseHandleOf(handle_);
+    RemoveFile(tempPath_);
+  }
+}
+
+void AtomicFileWriter::Write(std::string_view bytes) {
+  if (!ok()) return;
+  buffer_.append(bytes);
+  if (buffer_.size() >= 65536) Flush();
+}
+
+void AtomicFileWriter::Flush() {
+  if (!buffer_.empty() && !WriteAll(handle_, buffer_.data(), buffer_.size())) failed_ = true;
+  buffer_.clear();
+}
+
+bool AtomicFileWriter::Commit() {
+  if (!handle_) return false;
+  Flush();
+  const bool closed = FlushAndClose(handle_);
+  handle_ = nullptr;
+  if (failed_ || !closed || !ReplaceFileWith(tempPath_, path_)) {
+    RemoveFile(tempPath_);
+    return false;
+  }
+  return true;
+}
+
+LineReader::LineReader(const std::string& path) {
+  if (IsFile(path)) handle_ = OpenForRead(path);
+}
+
+LineReader::~LineReader() {
+  if (handle_) CloseHandleOf(handle_);
+}
+
+bool LineReader::Fill() {
+  if (eof_ || !handle_) return false;
+  const long long got = ReadSome(handle_, buffer_, sizeof buffer_);
+  if (got <= 0) {
+    if (got < 0) failed_ = true;
+    eof_ = true;
+    return false;
+  }
+  pos_ = 0;
+  len_ = static_cast<size_t>(got);
+  return true;
+}
+
+bool LineReader::Next(std::string& line) {
+  line.clear();
+  bool any = false;
+  for (;;) {
+    if (pos_ >= len_ && !Fill()) return any;
+    any = true;
+    while (pos_ < len_) {
+      const char c = buffer_[pos_++];
+      if (c == '\n') return true;
+      if (c == 0x1A) {
+        eof_ = true;
+        len_ = pos_ = 0;
+        return true;
+      }
+      if (c != '\r') line.push_back(c);
+    }
+  }
+}
+
+}  // namespace quillo
