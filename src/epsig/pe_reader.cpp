@@ -1,0 +1,123 @@
+#include "epsig/pe_reader.h"
+
+#include "support/files.h"
+#include "support/text.h"
+
+namespace quillo {
+
+std::array<TSectionHeader, MaxSectionCount> SectionTable;
+uint16_t SectionCount = 0;
+uint16_t OptionalHeaderSize = 0;
+
+namespace {
+
+constexpr uint64_t LfanewOffset = 0x3C;
+constexpr uint64_t NumberOfSectionsAt = 6;
+constexpr uint64_t SizeOfOptionalHeaderAt = 20;
+constexpr uint64_t EntryPointAt = 40;
+constexpr uint64_t ImageBaseAt = 52;
+constexpr uint64_t SizeOfHeadersAt = 84;
+constexpr uint64_t OptionalHeaderAt = 24;
+constexpr uint64_t SectionHeaderSize = 40;
+
+uint16_t Read16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+uint32_t Read32(const unsigned char* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+
+// True when `length` bytes from `offset` lie inside an image of `size` bytes.
+bool Inside(uint64_t offset, uint64_t length, uint64_t size) { return offset <= size && length <= size - offset; }
+
+// A 32-bit field at `offset`, or 0 when it lies past the end of the image.
+uint32_t Read32Or0(const unsigned char* image, uint64_t size, uint64_t offset) {
+  return Inside(offset, 4, size) ? Read32(image + offset) : 0;
+}
+
+}  // namespace
+
+uint32_t RvaToOffset(uint32_t rva) {
+  if (rva <= 0x40 || SectionCount == 0) return rva;
+  const uint32_t headerFloor = static_cast<uint32_t>(OptionalHeaderSize) + 128;
+  for (uint16_t i = 0; i < SectionCount && i < MaxSectionCount; ++i) {
+    const TSectionHeader& s = SectionTable[i];
+    if (s.PointerToRawData == 0 || s.VirtualAddress > rva) continue;
+    // Raw data this low is taken to start at file offset 0, with no upper bound.
+    if (s.PointerToRawData < headerFloor) return rva - s.VirtualAddress;
+    if (static_cast<uint64_t>(rva) < static_cast<uint64_t>(s.VirtualAddress) + s.SizeOfRawData)
+      return rva - s.VirtualAddress + s.PointerToRawData;
+  }
+  return rva;
+}
+
+bool LocateEntryPoint(const unsigned char* image, uint64_t size, PeEntryPoint& out) {
+  if (!image || !Inside(LfanewOffset, 4, size)) return false;
+  const uint64_t nt = Read32(image + LfanewOffset);
+  if (!Inside(nt, EntryPointAt + 4, size)) return false;
+
+  const uint16_t declared = Read16(image + nt + NumberOfSectionsAt);
+  const uint16_t count = declared > MaxSectionCount ? MaxSectionCount : declared;
+  const uint16_t optionalSize = Read16(image + nt + SizeOfOptionalHeaderAt);
+  const uint64_t table = nt + OptionalHeaderAt + optionalSize;
+  if (!Inside(table, count * SectionHeaderSize, size)) return false;
+
+  SectionCount = count;
+  OptionalHeaderSize = optionalSize;
+  for (uint16_t i = 0; i < count; ++i) {
+    const unsigned char* h = image + table + i * SectionHeaderSize;
+    SectionTable[i] = TSectionHeader{Read32(h + 12), Read32(h + 16), Read32(h + 20)};
+  }
+
+  PeEntryPoint found;
+  found.entryRva = Read32(image + nt + EntryPointAt);
+  found.fileOffset = RvaToOffset(found.entryRva);
+  if (found.fileOffset > size) return false;
+  found.imageBase = Read32Or0(image, size, nt + ImageBaseAt);
+  found.sizeOfHeaders = Read32Or0(image, size, nt + SizeOfHeadersAt);
+  out = found;
+  return true;
+}
+
+std::string EntryPointBytesText(const unsigned char* image, uint64_t size, uint64_t count) {
+  PeEntryPoint ep;
+  if (!LocateEntryPoint(image, size, ep)) return std::string();
+  const uint64_t available = size - ep.fileOffset;
+  if (count > available) count = available;
+  std::string text;
+  text.reserve(static_cast<size_t>(count) * 3);
+  for (uint64_t i = 0; i < count; ++i) {
+    if (i) text.push_back(' ');
+    text += HexFixed(image[ep.fileOffset + i], 2);
+  }
+  return text;
+}
+
+std::string EpSigOfFile(const std::string& path, uint64_t count) {
+  if (!IsFile(path)) return std::string();
+  const FileData data = ReadFileData(path, 0, 0);
+  if (!data.block) return std::string();
+  return EntryPointBytesText(data.bytes(), data.count, count);
+}
+
+std::string HexFixed(uint32_t value, uint8_t digits) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string text(digits, '0');
+  for (size_t pos = text.size(); pos > 0 && value != 0; --pos, value /= 16) text[pos - 1] = hex[value % 16];
+  return text;
+}
+
+EpSigLength EpSigLengthFromText(std::string_view lenText) {
+  EpSigLength length;
+  if (lenText.empty()) return length;
+  const int64_t asked =
+      StrToInt64Or(KeepChars(lenText, "0123456789"), static_cast<int64_t>(DefaultEpSigBytes));
+  length.count = static_cast<uint64_t>(asked);
+  if (length.count > MaxEpSigBytes) {
+    length.count = MaxEpSigBytes;
+    length.reduced = true;
+  }
+  return length;
+}
+
+}  // namespace quillo

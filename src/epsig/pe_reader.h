@@ -1,0 +1,70 @@
+// Reading the bytes at a PE file's entry point. The reader trusts the file's
+// headers (no signature words or machine type are checked) but never reads
+// outside the file image.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quillo {
+
+constexpr uint64_t DefaultEpSigBytes = 120;
+constexpr uint64_t MaxEpSigBytes = 1000;
+
+// What the headers of one file image say about its entry point.
+struct PeEntryPoint {
+  uint32_t fileOffset = 0;     // RvaToOffset of AddressOfEntryPoint
+  uint32_t entryRva = 0;       // AddressOfEntryPoint
+  uint32_t imageBase = 0;      // ImageBase (NT headers + 52); 0 when past the end of the file
+  uint32_t sizeOfHeaders = 0;  // SizeOfHeaders (NT headers + 84); 0 when past the end of the file
+};
+
+// The fields of one 40-byte section header that the mapping uses.
+struct TSectionHeader {
+  uint32_t VirtualAddress = 0;    // offset 12
+  uint32_t SizeOfRawData = 0;     // offset 16
+  uint32_t PointerToRawData = 0;  // offset 20
+};
+
+constexpr uint16_t MaxSectionCount = 96;
+
+// The section table of the file read last, and what RvaToOffset maps with.
+// Refreshed by every LocateEntryPoint that finds the table inside the image;
+// only the first SectionCount entries are meaningful.
+extern std::array<TSectionHeader, MaxSectionCount> SectionTable;
+extern uint16_t SectionCount;
+extern uint16_t OptionalHeaderSize;  // SizeOfOptionalHeader of the file read last
+
+// The file offset of a relative virtual address, by the table above.
+uint32_t RvaToOffset(uint32_t rva);
+
+// Locates the entry point in a file image of `size` bytes. False when the
+// headers or the section table lie outside the image, or the entry point lies
+// beyond its end.
+bool LocateEntryPoint(const unsigned char* image, uint64_t size, PeEntryPoint& out);
+
+// Up to `count` bytes from the entry point as signature text ("55 8B EC");
+// empty on any failure or when no byte is left.
+std::string EntryPointBytesText(const unsigned char* image, uint64_t size, uint64_t count);
+
+// The same for a file on disk; empty when the path is no readable file.
+std::string EpSigOfFile(const std::string& path, uint64_t count);
+
+// Value as upper-case hexadecimal of exactly `digits` characters (low digits kept).
+std::string HexFixed(uint32_t value, uint8_t digits);
+
+// The byte count asked for by the Len field: only its digits count; empty or
+// digitless text gives DefaultEpSigBytes; above MaxEpSigBytes it is cut to
+// that and `reduced` tells the caller to warn.
+struct EpSigLength {
+  uint64_t count = DefaultEpSigBytes;
+  bool reduced = false;
+};
+EpSigLength EpSigLengthFromText(std::string_view lenText);
+
+inline constexpr const char* EpSigReducedWarning =
+    "Signature size has been reduced to 1000 bytes, which is the maximum!";
+
+}  // namespace quillo

@@ -1,0 +1,35 @@
+// The outcome of the multi-select open-files dialog and how to read it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quillo {
+
+struct TMultiResult {
+  int32_t NameOffset = -1;  // offset of the first file name in Names; -1 when nothing was chosen
+  std::string Names;        // the dialog's file buffer as it was left (zero-separated), or empty
+};
+
+// The file buffer's size in characters; a longer selection counts as nothing chosen.
+constexpr uint32_t OpenFilesBufferSize = 3070;
+
+// The full paths of the selection, in the dialog's order. One file: Names
+// holds its path and NameOffset points at its name. Several files: Names holds
+// the folder, a zero, then the names each ended by a zero, and NameOffset
+// points at the first name. Either way the folder is the text before
+// NameOffset less its separator.
+std::vector<std::string> SplitMultiResult(const TMultiResult& result);
+
+// The caller's filter (description and pattern pairs, each ended by a zero,
+// the whole by a second zero), or "All files" / "*.*" when it is shorter than
+// four characters.
+std::string FilterOrDefault(std::string_view filter);
+
+// Builds a filter from description and pattern pairs.
+std::string MakeFilter(const std::vector<std::pair<std::string, std::string>>& pairs);
+
+}  // namespace quillo
