@@ -4,6 +4,9 @@ namespace quillo::cli {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> table = {
+      {"check", "list a database's signatures with ratings and dodgy reasons", RunCheck},
+      {"normalize", "rewrite a database in the editor's save format, sorted", RunNormalize},
+      {"merge", "merge signature files into one database, dropping duplicates", RunMerge},
   };
   return table;
 }

@@ -14,6 +14,10 @@ struct Command {
   int (*run)(const Args& args);  // args after the command name; returns the exit status
 };
 
+int RunCheck(const Args& args);
+int RunNormalize(const Args& args);
+int RunMerge(const Args& args);
+
 // The table of commands (commands.cpp). Add a row for each new command.
 const std::vector<Command>& Commands();
 

@@ -41,6 +41,13 @@ void SortDatabase() {
   Ui.ShowStatus("");
 }
 
+void RefreshStore() {
+  if (ItemCount == 0) return;
+  SortDatabase();
+  SigTotal = ItemCount;
+  Ui.ShowStatus("");
+}
+
 std::string CountsLine() {
   if (RecountNeeded) RecountTotals();
   std::string line = Int64ToStr(SigTotal) + " Signatures in Database !";

@@ -13,6 +13,10 @@ extern uint8_t SortColumn;
 const char* SortColumnLabel(uint8_t column);
 // Compacts the store and sorts it stably by SortColumn, with status texts.
 void SortDatabase();
+// The store's half of a list refresh: nothing for an empty store, else
+// SortDatabase, SigTotal := ItemCount and the counts line. The editor's list
+// refresh does this around its own row-count and selection work.
+void RefreshStore();
 // The counts line ("N Signatures in Database !", dodgy and unsaved marks),
 // recounting first when RecountNeeded is set.
 std::string CountsLine();

@@ -5,35 +5,53 @@
 
 namespace quillo {
 
+std::string_view TrimSpaces(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+namespace {
+
+// One chunk of up to two characters, compared as upper case.
+bool ChunksAgree(std::string_view a, std::string_view b) {
+  if (a == "??" || b == "??") return true;
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); ++k)
+    if (UpperChar(a[k]) != UpperChar(b[k])) return false;
+  return true;
+}
+
+}  // namespace
+
 std::string FormatSig(std::string_view text) {
-  std::string packed = RemoveChar(text, ' ');
-  while (!packed.empty() && (packed.back() == '\0' || packed.back() == ' ' || packed.back() == '?')) packed.pop_back();
+  // Spaces go wherever they are, so the end of the kept text is the last
+  // character that is neither a space nor a trailing mask or zero byte.
+  size_t end = text.size();
+  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '?' || text[end - 1] == '\0')) --end;
   std::string result;
-  result.reserve(packed.size() + packed.size() / 2 + 1);
-  for (size_t i = 0; i < packed.size(); i += 2) {
-    if (!result.empty()) result.push_back(' ');
-    result.push_back(UpperChar(packed[i]));
-    if (i + 1 < packed.size()) result.push_back(UpperChar(packed[i + 1]));
+  if (end == 0) return result;
+  result.reserve(end + end / 2 + 1);
+  size_t kept = 0;  // characters emitted so far; a pair starts at every even count
+  for (size_t i = 0; i < end; ++i) {
+    const char c = text[i];
+    if (c == ' ') continue;
+    if (kept > 0 && kept % 2 == 0) result.push_back(' ');
+    result.push_back(UpperChar(c));
+    ++kept;
   }
-  return TrimChar(result, ' ');
+  return result;
 }
 
 bool SigsMatchMasked(std::string_view textA, std::string_view textB) {
-  std::string a = UpperStr(TrimChar(textA, ' '));
-  std::string b = UpperStr(TrimChar(textB, ' '));
-  std::string_view ra(a);
-  std::string_view rb(b);
-  auto trimFront = [](std::string_view& v) {
-    while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
-  };
-  while (!ra.empty() && !rb.empty()) {
-    const std::string_view ca = ra.substr(0, 2);
-    const std::string_view cb = rb.substr(0, 2);
-    if (!(ca == "??" || cb == "??" || ca == cb)) return false;
-    ra.remove_prefix(ca.size());
-    rb.remove_prefix(cb.size());
-    trimFront(ra);
-    trimFront(rb);
+  std::string_view a = TrimSpaces(textA);
+  std::string_view b = TrimSpaces(textB);
+  while (!a.empty() && !b.empty()) {
+    const std::string_view ca = a.substr(0, 2);
+    const std::string_view cb = b.substr(0, 2);
+    if (!ChunksAgree(ca, cb)) return false;
+    a = TrimSpaces(a.substr(ca.size()));
+    b = TrimSpaces(b.substr(cb.size()));
   }
   return true;
 }

@@ -7,6 +7,9 @@
 
 namespace quillo {
 
+// The text without spaces at either end (tabs and other bytes stay); a view
+// into `text`, nothing copied.
+std::string_view TrimSpaces(std::string_view text);
 // Upper-case pairs separated by single spaces, no masked byte at the end;
 // pairs are cut from the character stream left after removing spaces.
 std::string FormatSig(std::string_view text);

@@ -45,6 +45,12 @@ void CompactDatabase() {
   ItemCount = static_cast<int32_t>(kept);
 }
 
+int32_t NamedSlotCount() {
+  int32_t named = 0;
+  for (int32_t i = 0; i < ItemCount; ++i) named += !Database[static_cast<size_t>(i)].Name.empty();
+  return named;
+}
+
 void RecountTotals() {
   int32_t sigs = 0;
   int32_t dodgy = 0;

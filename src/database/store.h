@@ -30,6 +30,8 @@ int32_t AppendItem();
 void EmptyItem(int32_t index);
 // Moves every named slot to the front in order; ItemCount := their number.
 void CompactDatabase();
+// The number of slots 0 .. ItemCount-1 with a name (the signatures).
+int32_t NamedSlotCount();
 // Counts SigTotal and DodgyTotal again and clears RecountNeeded.
 void RecountTotals();
 // Back to the state at library load (used at library end and by tests).

@@ -9,11 +9,10 @@ void NoStatus(const std::string&) {}
 int NoAnswer(const std::string&, const std::string&) { return DupeClosed; }
 void NoNotice(NoticeKind, const std::string&, const std::string&) {}
 bool NoYes(const std::string&, const std::string&) { return false; }
-void SortOnly() { SortDatabase(); }
 }  // namespace
 
-UiHooks Ui = {NoStatus, NoAnswer, NoNotice, NoYes, SortOnly};
+UiHooks Ui = {NoStatus, NoAnswer, NoNotice, NoYes, RefreshStore};
 
-void ResetUiHooks() { Ui = UiHooks{NoStatus, NoAnswer, NoNotice, NoYes, SortOnly}; }
+void ResetUiHooks() { Ui = UiHooks{NoStatus, NoAnswer, NoNotice, NoYes, RefreshStore}; }
 
 }  // namespace quillo

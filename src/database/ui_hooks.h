@@ -25,7 +25,7 @@ struct UiHooks {
 
 extern UiHooks Ui;
 // Puts the defaults back (no screen: statuses dropped, prompts answered 0/no,
-// the refresh compacts and sorts the store).
+// the refresh does the store's half of it, RefreshStore).
 void ResetUiHooks();
 
 }  // namespace quillo

@@ -1,0 +1,68 @@
+#include "db_files.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "database/import.h"
+#include "database/petools_reader.h"
+#include "database/userdb_reader.h"
+#include "database/userdb_writer.h"
+#include "support/files.h"
+
+namespace quillo::cli {
+
+namespace {
+
+bool Checked(ReadResult result, const std::string& path, std::string& error) {
+  switch (result) {
+    case ReadResult::Complete: return true;
+    case ReadResult::NotFound: error = "'" + path + "': no such file"; break;
+    case ReadResult::CannotOpen: error = "'" + path + "': cannot be opened for reading"; break;
+    case ReadResult::ReadFailed: error = "'" + path + "': reading failed part way"; break;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ReadUserDbInto(const std::string& path, std::string& error) {
+  return Checked(ReadUserDbFile(path), path, error);
+}
+
+bool ReadAnySigFileInto(const std::string& path, std::string& error) {
+  if (!IsFile(path)) return Checked(ReadResult::NotFound, path, error);
+  if (IsUserDbFile(path)) return Checked(ReadUserDbFile(path), path, error);
+  if (IsPEToolsFile(path)) return Checked(ReadPEToolsFile(path), path, error);
+  // An unreadable file shows no words at its start either.
+  if (!LineReader(path).ok()) return Checked(ReadResult::CannotOpen, path, error);
+  error = "'" + path + "': not a signature file (neither a user database nor a PETools list)";
+  return false;
+}
+
+bool WriteStore(const std::string& path, std::string& error) {
+  if (path.empty()) {
+    bool written = true;
+    FormatDatabase([&written](std::string_view piece) {
+      if (written && std::fwrite(piece.data(), 1, piece.size(), stdout) != piece.size()) written = false;
+    });
+    if (std::fflush(stdout) != 0) written = false;
+    if (!written) error = "writing to standard output failed";
+    return written;
+  }
+  std::string why;
+  if (WriteDatabaseFile(path, why)) return true;
+  error = "'" + path + "' not written: " + why;
+  return false;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
+void PrintError(const char* command, const std::string& message) {
+  std::fprintf(stderr, "quillo %s: %s\n", command, message.c_str());
+}
+
+}  // namespace quillo::cli

@@ -1,0 +1,31 @@
+// Reading and writing signature files for the companion's commands, with the
+// editor's own readers and writer; failures come back as one-line messages.
+#pragma once
+
+#include <string>
+
+namespace quillo::cli {
+
+// Exit status of a command that could not read or write a file, or was
+// called wrongly.
+constexpr int ExitTrouble = 2;
+
+// Appends the entries of a user database file to the store, read by the
+// editor's load rules whatever the file holds. False with `error` set when
+// the file is missing or cannot be read.
+bool ReadUserDbInto(const std::string& path, std::string& error);
+// Appends a user database or a PETools list, recognised by content the way a
+// dropped file is. False with `error` set for a file of neither format too.
+bool ReadAnySigFileInto(const std::string& path, std::string& error);
+
+// Writes the store in the save format to `path`, whole or not at all, or to
+// standard output when `path` is empty.
+bool WriteStore(const std::string& path, std::string& error);
+
+// True when both paths name one existing file.
+bool SameFile(const std::string& a, const std::string& b);
+
+// "quillo CMD: " + message, on standard error.
+void PrintError(const char* command, const std::string& message);
+
+}  // namespace quillo::cli

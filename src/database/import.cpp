@@ -1,0 +1,58 @@
+#include "database/import.h"
+
+#include <string_view>
+
+#include "database/cleanup.h"
+#include "database/petools_reader.h"
+#include "database/store.h"
+#include "database/ui_hooks.h"
+#include "database/userdb.h"
+#include "support/files.h"
+#include "support/text.h"
+
+namespace quillo {
+
+namespace {
+
+bool StartHoldsEither(const std::string& path, std::string_view first, std::string_view second) {
+  if (!IsFile(path)) return false;
+  const std::string start = UpperStr(ReadFileText(path, 1024));
+  return start.find(first) != std::string::npos || start.find(second) != std::string::npos;
+}
+
+}  // namespace
+
+bool IsUserDbFile(const std::string& path) { return StartHoldsEither(path, "SIGNATURE", "EP_ONLY"); }
+
+bool IsPEToolsFile(const std::string& path) { return StartHoldsEither(path, "<<BEGIN>>", "<<END>>"); }
+
+void ImportPEToolsFile(const std::string& path) {
+  Ui.ShowStatus("Importing PETools Signs.TXT ..");
+  const int32_t before = ItemCount;
+  const ReadResult result = ReadPEToolsFile(path);
+  if (result != ReadResult::Complete) ReportReadFailure(result, path, ItemCount - before);
+  SigTotal = ItemCount;
+  RecountNeeded = true;
+  Ui.ShowStatus("");
+}
+
+bool ImportSigFile(const std::string& path) {
+  if (!IsFile(path)) return false;
+  // Counted rather than taken from SigTotal, which can lag behind the store.
+  const int32_t before = NamedSlotCount();
+  if (IsUserDbFile(path)) {
+    LoadDatabase(path);
+  } else if (IsPEToolsFile(path)) {
+    ImportPEToolsFile(path);
+  } else {
+    return false;
+  }
+  RemoveDuplicates();
+  Ui.RefreshList();
+  NotSaved = true;
+  const int32_t imported = NamedSlotCount() - before;
+  if (imported > 0) Ui.Notify(NoticeKind::Info, "Import", "Imported " + Int64ToStr(imported) + " Sigs!");
+  return true;
+}
+
+}  // namespace quillo

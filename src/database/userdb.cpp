@@ -1,0 +1,97 @@
+#include "database/userdb.h"
+
+#include "database/store.h"
+#include "database/ui_hooks.h"
+#include "database/userdb_reader.h"
+#include "database/userdb_writer.h"
+#include "support/files.h"
+#include "support/text.h"
+
+namespace quillo {
+
+namespace {
+
+constexpr const char* Crlf = "\r\n";
+
+// Creates a missing UserDB.TXT with the example content; false (and the user
+// told) when it cannot be written.
+bool CreateDefaultUserDb(const std::string& path) {
+  const std::string text = DefaultUserDbText();
+  if (WriteFileData(text.data(), text.size(), path)) return true;
+  Ui.Notify(NoticeKind::Error, "Error",
+            std::string("The signature database does not exist and could not be created:") + Crlf + path + Crlf +
+                Crlf + "The folder may be missing or write-protected. The editor starts with an empty list.");
+  return false;
+}
+
+}  // namespace
+
+void ReportReadFailure(ReadResult result, const std::string& path, int32_t entriesRead) {
+  std::string text;
+  if (result == ReadResult::ReadFailed) {
+    text = std::string("Reading the signature file failed part way:") + Crlf + path + Crlf + Crlf + "Only the " +
+           Int64ToStr(entriesRead) + " signatures read before the failure were taken." + Crlf +
+           "Saving now would leave only what is in the list.";
+  } else {
+    text = std::string("The signature file could not be opened:") + Crlf + path + Crlf + Crlf +
+           "It may be locked by another program, or you may not be allowed to read it. Nothing was read from it.";
+  }
+  Ui.Notify(NoticeKind::Error, "Error", text);
+}
+
+namespace {
+
+// Copies UserDB.TXT over UserDB.TXT.BAK through a temporary file, so that a
+// copy that fails leaves the previous backup as it was. Failure is not fatal.
+void BackUpUserDb(const std::string& path) {
+  if (!IsFile(path)) return;
+  const std::string backup = UserDbBackupPath();
+  const std::string temporary = backup + ".new~";
+  if (!CopyFileOver(path, temporary) || !ReplaceFileWith(temporary, backup)) RemoveFile(temporary);
+}
+
+}  // namespace
+
+std::string UserDbPath() { return HostFolder + "UserDB.TXT"; }
+
+std::string UserDbBackupPath() { return UserDbPath() + ".BAK"; }
+
+bool LoadDatabase(const std::string& importPath) {
+  const bool importing = !importPath.empty();
+  Ui.ShowStatus(importing ? "Importing UserDB.TXT .." : "Loading UserDB.TXT ..");
+  if (!importing) ClearDatabase();
+  const std::string path = importing ? importPath : UserDbPath();
+
+  bool complete = false;
+  if (importing || IsFile(path) || CreateDefaultUserDb(path)) {
+    const int32_t before = ItemCount;
+    const ReadResult result = ReadUserDbFile(path);
+    complete = result == ReadResult::Complete;
+    if (!complete) ReportReadFailure(result, path, ItemCount - before);
+  }
+  SigTotal = ItemCount;
+  RecountNeeded = true;
+  Ui.ShowStatus("");
+  return complete;
+}
+
+SaveResult SaveDatabase() {
+  if (ItemCount == 0) return SaveResult::NothingToSave;
+  Ui.ShowStatus("Saving UserDB.TXT ..");
+  const std::string path = UserDbPath();
+  BackUpUserDb(path);
+  std::string why;
+  if (!WriteDatabaseFile(path, why)) {
+    Ui.ShowStatus("UserDB.TXT not saved !");
+    Ui.Notify(NoticeKind::Error, "Error",
+              std::string("The signature database could not be saved:") + Crlf + path + Crlf + Crlf + "Reason: " +
+                  why + "." + Crlf + Crlf +
+                  "The file keeps its previous content, and your changes are still in the editor, not saved.");
+    return SaveResult::Failed;
+  }
+  NotSaved = false;
+  Ui.ShowStatus("Saved UserDB.TXT !");
+  return SaveResult::Saved;
+}
+
+}  // namespace quillo

@@ -1,0 +1,36 @@
+// UserDB.TXT in the host's folder: the editor's fresh load (creating the file
+// with an example when it is missing), the import of another file of the same
+// format, and the save with a backup of the previous file. Progress goes to
+// the status line, failures to a message box ("Error"); nothing here throws
+// or stops the editor.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "database/userdb_reader.h"
+
+namespace quillo {
+
+// HostFolder + "UserDB.TXT", and the same with ".BAK" appended.
+std::string UserDbPath();
+std::string UserDbBackupPath();
+
+// An empty path: a fresh load of UserDB.TXT (created first when missing).
+// Otherwise: the entries of that file are appended to the store. Either way
+// the store keeps whatever was read. True when the file was read to its end.
+bool LoadDatabase(const std::string& importPath);
+
+// Tells the user that a signature file could not be opened, or failed part
+// way after `entriesRead` entries. Used by every reader facing the editor.
+void ReportReadFailure(ReadResult result, const std::string& path, int32_t entriesRead);
+
+enum class SaveResult { Saved, NothingToSave, Failed };
+
+// Writes the store to UserDB.TXT after copying the previous file to
+// UserDB.TXT.BAK. An empty store is not saved (nothing shown). When the file
+// cannot be written the previous UserDB.TXT stays as it was, NotSaved stays
+// set and the user is told why.
+SaveResult SaveDatabase();
+
+}  // namespace quillo

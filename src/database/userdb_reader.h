@@ -1,0 +1,39 @@
+// Reading the user database format into the store: entries of a header line
+// "[Name]", a "signature = ..." line and an "ep_only = ..." line; every other
+// line is passed over. Used by the editor's load and import and by the
+// command-line companion, on any path.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quillo {
+
+enum class ReadResult {
+  Complete,    // read to the end of the text
+  NotFound,    // no file at the path
+  CannotOpen,  // the file exists but could not be opened
+  ReadFailed,  // a read failed part way; the entries before it were kept
+};
+
+// What one line is, judged on the line trimmed of spaces.
+enum class DbLineKind { Header, Signature, EpOnly, Other };
+DbLineKind KindOfDbLine(std::string_view trimmed);
+
+// The name of a header line: between the "[" and the last "]", trimmed;
+// empty when the line has no "]".
+std::string HeaderName(std::string_view trimmed);
+// The normal-form signature of a signature line: the text after the keyword
+// and any spaces or "=" characters.
+std::string SignatureLineSig(std::string_view trimmed);
+// The flag of an ep_only line: "TRUE" (any case) or a "1" anywhere in it.
+bool EpOnlyLineFlag(std::string_view trimmed);
+
+// Appends the entries of the file at `path` to the store in file order and
+// rates each. A header met while an entry still lacks its signature or
+// ep_only line closes that entry (empty signature, ep_only false), so one
+// malformed entry never swallows the next. An entry cut off by the end of the
+// file is kept the same way.
+ReadResult ReadUserDbFile(const std::string& path);
+
+}  // namespace quillo
