@@ -7,6 +7,8 @@ const std::vector<Command>& Commands() {
       {"check", "list a database's signatures with ratings and dodgy reasons", RunCheck},
       {"normalize", "rewrite a database in the editor's save format, sorted", RunNormalize},
       {"merge", "merge signature files into one database, dropping duplicates", RunMerge},
+      {"epsig", "one entry-point signature common to several PE files", RunEpSig},
+      {"match", "list the ep_only signatures of a database that match PE files", RunMatch},
   };
   return table;
 }

@@ -17,6 +17,8 @@ struct Command {
 int RunCheck(const Args& args);
 int RunNormalize(const Args& args);
 int RunMerge(const Args& args);
+int RunEpSig(const Args& args);
+int RunMatch(const Args& args);
 
 // The table of commands (commands.cpp). Add a row for each new command.
 const std::vector<Command>& Commands();

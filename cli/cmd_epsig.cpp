@@ -1,0 +1,76 @@
+// quillo epsig [--len N] PEFILE...: one entry-point signature that fits all
+// the files, made as the editor's Get EP Sig window makes it.
+#include <cstdio>
+
+#include "commands.h"
+#include "database/sigtext.h"
+#include "db_files.h"
+#include "epsig/merge.h"
+#include "epsig/pe_reader.h"
+#include "option_args.h"
+#include "support/text.h"
+
+namespace quillo::cli {
+
+namespace {
+
+constexpr const char* EpSigHelp =
+    "usage: quillo epsig [--len N] PEFILE...\n"
+    "\n"
+    "Takes the bytes at the entry point of each PEFILE and merges them in the\n"
+    "order given: every byte in which the files differ becomes ??. The first\n"
+    "file that gives bytes fixes the length; a later file with fewer bytes\n"
+    "masks the tail it lacks.\n"
+    "\n"
+    "  --len N   bytes to take from each file, read as the window's Len field:\n"
+    "            only the digits of N count, no digits means 120 (the default),\n"
+    "            more than 1000 is reduced to 1000 with a warning.\n"
+    "\n"
+    "Prints the signature on one line in normal form (trailing ?? dropped).\n"
+    "The results (masked, unmasked and total bytes, and the files that gave no\n"
+    "entry-point bytes and were skipped) go to standard error.\n"
+    "\n"
+    "Exit status: 0 when a signature was printed, 1 when the files have no\n"
+    "matching bytes, 2 when no file could be read or the arguments are wrong.\n";
+
+void PrintReport(const EpSigReport& report) {
+  std::fputs(ReplaceAllNoCase("\r\n", "\n", report.text).c_str(), stderr);
+  if (report.text.empty() || report.text.back() != '\n') std::fputc('\n', stderr);
+}
+
+}  // namespace
+
+int RunEpSig(const Args& args) {
+  std::string lenText = Int64ToStr(static_cast<int64_t>(DefaultEpSigBytes));
+  std::vector<std::string> files;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (IsHelp(args[i])) {
+      std::fputs(EpSigHelp, stdout);
+      return 0;
+    }
+    if (OptionValue(args, i, "--len", lenText)) continue;
+    if (LooksLikeOption(args[i])) {
+      PrintError("epsig", "unexpected argument '" + args[i] + "' (try 'quillo epsig --help')");
+      return ExitTrouble;
+    }
+    files.push_back(args[i]);
+  }
+  if (files.empty()) {
+    PrintError("epsig", "no PEFILE given (try 'quillo epsig --help')");
+    return ExitTrouble;
+  }
+
+  const EpSigLength length = EpSigLengthFromText(lenText);
+  if (length.reduced) PrintError("epsig", EpSigReducedWarning);
+  std::vector<EpSigSource> sources;
+  for (const std::string& path : files) sources.push_back({path, EpSigOfFile(path, length.count)});
+
+  const EpSigScanResult scan = ScanEpSigs(sources);
+  PrintReport(ReportOfScan(scan));
+  if (scan.skipped.size() == sources.size()) return ExitTrouble;
+  if (scan.noMatchingBytes) return 1;
+  std::printf("%s\n", FormatSig(WithoutTrailingMasks(scan.merged)).c_str());
+  return 0;
+}
+
+}  // namespace quillo::cli

@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""Runs the GUI tests under Wine, each test in a process and a host folder of
+its own (a copy of the test program, the DLL and the stand-in host), so that
+UserDB.TXT, backups, manifests and downloads never leak between tests.
+
+usage: run_gui_tests.py BUILD_DIR [--filter GLOB] [--shots DIR] [--jobs N]
+Expects the environment of scripts/wine_env.sh (WINEPREFIX, DISPLAY).
+Prints one line per test and ends with "N passed, N failed".
+"""
+import argparse
+import concurrent.futures
+import fnmatch
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+WINE = "/usr/lib/wine/wine64"
+
+
+def list_tests(exe):
+    out = subprocess.run([WINE, exe, "--gtest_list_tests"], capture_output=True, text=True, stdin=subprocess.DEVNULL,
+                         timeout=120).stdout
+    tests, suite = [], None
+    for line in out.splitlines():
+        if not line.strip() or line.startswith("Running"):
+            continue
+        if not line.startswith(" "):
+            suite = line.split("#")[0].strip()
+        else:
+            tests.append(suite + line.split("#")[0].strip())
+    return tests
+
+
+def run_one(build, work, name, shots, timeout):
+    folder = os.path.join(work, name.replace("/", "_"))
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    for f in ("gui_tests.exe", "Quillo.DLL", "host.exe"):
+        shutil.copy2(os.path.join(build, f), folder)
+    env = dict(os.environ)
+    env["QUILLO_GUI_TIMEOUT"] = str(timeout)
+    if shots:
+        env["QUILLO_SHOTS"] = "Z:" + os.path.abspath(shots).replace("/", "\\")
+    start = time.time()
+    try:
+        proc = subprocess.run([WINE, os.path.join(folder, "gui_tests.exe"), "--gtest_filter=" + name],
+                              capture_output=True, text=True, errors="replace", timeout=timeout + 30, env=env,
+                              stdin=subprocess.DEVNULL)
+        out, code = proc.stdout + proc.stderr, proc.returncode
+    except subprocess.TimeoutExpired as e:
+        out, code = (e.stdout or b"").decode(errors="replace") if isinstance(e.stdout, bytes) else (e.stdout or ""), -1
+    ok = code == 0 and "[  PASSED  ] 1 test" in out
+    return name, ok, time.time() - start, out
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("build")
+    ap.add_argument("--filter", default="*")
+    ap.add_argument("--shots", default=None)
+    ap.add_argument("--jobs", type=int, default=1)
+    ap.add_argument("--timeout", type=int, default=120)
+    args = ap.parse_args()
+    build = os.path.abspath(args.build)
+    work = os.path.join(build, "guitest-runs")
+    os.makedirs(work, exist_ok=True)
+    if args.shots:
+        os.makedirs(args.shots, exist_ok=True)
+    tests = [t for t in list_tests(os.path.join(build, "gui_tests.exe")) if fnmatch.fnmatch(t, args.filter)]
+    if not tests:
+        print("run_gui_tests: no test matched", file=sys.stderr)
+        return 1
+    passed = failed = 0
+    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        futures = [pool.submit(run_one, build, work, t, args.shots, args.timeout) for t in tests]
+        for fut in futures:
+            name, ok, secs, out = fut.result()
+            print(("PASS " if ok else "FAIL ") + name + " (%.1fs)" % secs, flush=True)
+            if ok:
+                passed += 1
+            else:
+                failed += 1
+                print("    " + "\n    ".join(out.strip().splitlines()[-40:]), flush=True)
+    if args.shots:
+        for f in os.listdir(args.shots):
+            if f.endswith(".bmp"):
+                src = os.path.join(args.shots, f)
+                subprocess.run(["convert", src, src[:-4] + ".png"], check=False)
+                os.remove(src)
+    print("gui: %d passed, %d failed" % (passed, failed))
+    return 0 if failed == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

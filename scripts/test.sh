@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The whole test run: native unit tests (plain and under sanitizers), the
+# static check of the 32-bit product, and the GUI tests of the 64-bit build
+# under Wine. Installs what it needs first.
+#   scripts/test.sh            everything
+#   scripts/test.sh --quick    native unit tests only
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+cd "$ROOT"
+JOBS=${JOBS:-2}
+quick=0
+[ "${1:-}" = "--quick" ] && quick=1
+
+bash scripts/setup.sh
+
+summary=()
+total_pass=0
+total_fail=0
+
+run_ctest() {  # build dir, label
+  local out
+  set +e
+  out=$(cd "$1" && ctest --output-on-failure -j"$JOBS" 2>&1)
+  local rc=$?
+  set -e
+  echo "$out" | tail -n 30
+  local line passed failed
+  line=$(grep -E "tests passed, [0-9]+ tests failed out of [0-9]+" <<<"$out" | tail -1)
+  failed=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")
+  passed=$(( $(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line") - failed ))
+  total_pass=$((total_pass + passed)); total_fail=$((total_fail + failed))
+  summary+=("$2: $passed passed, $failed failed")
+  return $rc
+}
+
+status=0
+echo "== native build and unit tests"
+cmake -S . -B build/native -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/native -j"$JOBS"
+run_ctest build/native native || status=1
+
+if [ $quick -eq 0 ]; then
+  echo "== unit tests under AddressSanitizer and UBSan"
+  cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DQUILLO_SANITIZE=ON -DQUILLO_BENCH=OFF >/dev/null
+  cmake --build build/sanitize -j"$JOBS" --target unit_tests quillo
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build/sanitize sanitizers || status=1
+
+  if [ -x scripts/fuzz.sh ]; then
+    echo "== fuzz targets, briefly, on their corpora"
+    if bash scripts/fuzz.sh --smoke; then summary+=("fuzz smoke: passed"); else summary+=("fuzz smoke: FAILED"); status=1; fi
+  fi
+
+  echo "== 32-bit product"
+  cmake -S . -B build/win32 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw32.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build/win32 -j"$JOBS" --target Quillo
+  if bash scripts/check_dll.sh build/win32/Quillo.DLL; then
+    total_pass=$((total_pass + 1)); summary+=("dll check: 1 passed, 0 failed")
+  else
+    total_fail=$((total_fail + 1)); summary+=("dll check: 0 passed, 1 failed"); status=1
+  fi
+
+  echo "== 64-bit build and GUI tests under Wine"
+  cmake -S . -B build/win64 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw64.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build/win64 -j"$JOBS"
+  # shellcheck source=wine_env.sh
+  source scripts/wine_env.sh
+  start_display
+  init_prefix
+  "$WINESERVER" -p 2>/dev/null || true
+  set +e
+  gui_out=$(python3 scripts/run_gui_tests.py build/win64 --jobs "${GUI_JOBS:-1}" ${QUILLO_SHOTS:+--shots "$QUILLO_SHOTS"} 2>&1)
+  gui_rc=$?
+  set -e
+  echo "$gui_out"
+  "$WINESERVER" -k 2>/dev/null || true
+  stop_display
+  line=$(grep -E "^gui: [0-9]+ passed, [0-9]+ failed" <<<"$gui_out" | tail -1)
+  if [ -n "$line" ]; then
+    p=$(sed -E 's/gui: ([0-9]+) passed.*/\1/' <<<"$line"); f=$(sed -E 's/.* ([0-9]+) failed/\1/' <<<"$line")
+    total_pass=$((total_pass + p)); total_fail=$((total_fail + f)); summary+=("$line")
+  else
+    total_fail=$((total_fail + 1)); summary+=("gui: did not run")
+  fi
+  [ $gui_rc -eq 0 ] || status=1
+fi
+
+echo
+echo "== summary"
+printf '  %s\n' "${summary[@]}"
+echo "total: $total_pass passed, $total_fail failed"
+exit $status

@@ -1,0 +1,49 @@
+# Sourced by the scripts that run Windows programs: a private Wine prefix
+# under build/, a virtual X display when there is none, and fonts mapped to
+# metric-compatible faces.
+ROOT="${ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
+export WINEPREFIX="${WINEPREFIX:-$ROOT/build/wineprefix}"
+export WINEARCH=win64
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+WINE64=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver64
+[ -x "$WINESERVER" ] || WINESERVER=/usr/lib/wine/wineserver
+
+start_display() {
+  if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return; fi
+  for n in $(seq 90 120); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+      Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+      XVFB_PID=$!
+      export DISPLAY=":$n"
+      for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return; sleep 0.1; done
+      echo "wine_env: Xvfb on :$n did not start" >&2
+      return 1
+    fi
+  done
+  echo "wine_env: no free display number" >&2
+  return 1
+}
+
+stop_display() {
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+  XVFB_PID=""
+}
+
+init_prefix() {
+  if [ ! -f "$WINEPREFIX/.quillo-ready" ]; then
+    echo "wine_env: creating the Wine prefix in $WINEPREFIX (once)"
+    mkdir -p "$WINEPREFIX"
+    "$WINE64" wineboot -i >/dev/null 2>&1
+    "$WINESERVER" -w
+    # The editor asks for Tahoma, Verdana, Arial and Courier New.
+    local key='HKCU\Software\Wine\Fonts\Replacements'
+    for pair in "Arial=Liberation Sans" "Courier New=Liberation Mono" "Verdana=DejaVu Sans" \
+                "Times New Roman=Liberation Serif"; do
+      "$WINE64" reg add "$key" /v "${pair%%=*}" /t REG_SZ /d "${pair#*=}" /f >/dev/null 2>&1
+    done
+    "$WINESERVER" -w
+    touch "$WINEPREFIX/.quillo-ready"
+  fi
+}

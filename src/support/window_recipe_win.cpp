@@ -1,0 +1,239 @@
+#include "support/window_recipe_win.h"
+
+#include <float.h>
+
+#include <atomic>
+
+#include "support/module_win.h"
+#include "support/tracked.h"
+
+namespace quillo {
+
+const char* const ControlClassNames[4] = {"Button", "Static", "Edit", "ListBox"};
+
+bool RegisterWindowClass(const char* className, WNDPROC proc, UINT classStyles, HICON icon) {
+  WNDCLASSEXA wc = {};
+  wc.cbSize = sizeof wc;
+  wc.style = classStyles;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = ModuleInstance;
+  wc.hIcon = icon;
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+  wc.lpszClassName = className;
+  return RegisterClassExA(&wc) != 0;
+}
+
+void UnregisterWindowClass(const char* className) { UnregisterClassA(className, ModuleInstance); }
+
+HFONT MakeFont(const char* face, int height) {
+  return CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_STROKE_PRECIS,
+                     CLIP_STROKE_PRECIS, DRAFT_QUALITY, FF_ROMAN | DEFAULT_PITCH, face);
+}
+
+void GetWorkArea(RECT* area) {
+  if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, area, 0)) {
+    area->left = area->top = 0;
+    area->right = GetSystemMetrics(SM_CXSCREEN);
+    area->bottom = GetSystemMetrics(SM_CYSCREEN);
+  }
+}
+
+POINT CenteredOrigin(int width, int height) {
+  RECT area;
+  GetWorkArea(&area);
+  return POINT{(area.right - width) / 2, (area.bottom - height) / 2};
+}
+
+HWND MakeControl(HWND parent, const char* className, const char* text, DWORD style, DWORD exStyle, int x, int y,
+                 int width, int height, HFONT font) {
+  HWND control = CreateWindowExA(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height,
+                                 parent, nullptr, ModuleInstance, nullptr);
+  if (control && font) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+  return control;
+}
+
+void RunWindowLoop(HWND window) {
+  bool outerQuit = false;
+  WPARAM outerCode = 0;
+  MSG msg;
+  while (IsWindow(window)) {
+    const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+    if (got == -1) break;
+    if (got == 0) {
+      if (!IsWindow(window)) break;  // our own WM_DESTROY's quit
+      outerQuit = true;              // an outer loop's: keep it for later
+      outerCode = msg.wParam;
+      continue;
+    }
+    if (!IsDialogMessageA(window, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+  }
+  PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+  if (outerQuit) PostQuitMessage(static_cast<int>(outerCode));
+}
+
+std::string GetWindowString(HWND window) {
+  const int length = GetWindowTextLengthA(window);
+  if (length <= 0) return std::string();
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  const int got = GetWindowTextA(window, text.data(), length + 1);
+  text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return text;
+}
+
+void DrawOwnerLabel(const DRAWITEMSTRUCT* item) {
+  const std::string text = GetWindowString(item->hwndItem);
+  RECT rect = item->rcItem;
+  FillRect(item->hDC, &rect, GetSysColorBrush(COLOR_BTNFACE));
+  const int oldMode = SetBkMode(item->hDC, TRANSPARENT);
+  DrawTextA(item->hDC, text.c_str(), static_cast<int>(text.size()), &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  SetBkMode(item->hDC, oldMode);
+}
+
+// ---- transparent blits ----
+
+namespace {
+
+using TransparentBltFn = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int, int, int, UINT);
+std::atomic<TransparentBltFn> g_transparentBlt{nullptr};
+
+HMODULE LoadQuietly(const char* name) {
+  const UINT mode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  const unsigned int fpu = _controlfp(0, 0);
+  HMODULE module = LoadLibraryA(name);
+  _controlfp(fpu, 0xFFFFFFFF);
+  SetErrorMode(mode);
+  return module;
+}
+
+TransparentBltFn ResolveTransparentBlt() {
+  HMODULE msimg = LoadQuietly("msimg32.dll");
+  if (!msimg) return nullptr;
+  if (auto fn = reinterpret_cast<TransparentBltFn>(GetProcAddress(msimg, "TransparentBlt"))) return fn;
+  FreeLibrary(msimg);
+  HMODULE gdi = LoadQuietly("gdi32.dll");
+  if (!gdi) return nullptr;
+  if (auto fn = reinterpret_cast<TransparentBltFn>(GetProcAddress(gdi, "GdiTransparentBlt"))) return fn;
+  FreeLibrary(gdi);
+  return EmulateTransparentBlt;
+}
+
+}  // namespace
+
+BOOL BlitTransparent(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh,
+                     COLORREF transparent) {
+  TransparentBltFn fn = g_transparentBlt.load();
+  if (!fn) {
+    fn = ResolveTransparentBlt();
+    if (!fn) return FALSE;
+    g_transparentBlt.store(fn);
+  }
+  return fn(dest, x, y, width, height, source, sx, sy, sw, sh, transparent);
+}
+
+BOOL WINAPI EmulateTransparentBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw,
+                                  int sh, UINT transparent) {
+  HBITMAP scratch = CreateCompatibleBitmap(source, width, height);
+  HBITMAP toDraw;
+  HGDIOBJ previous = nullptr;
+  const bool stretch = width != sw || height != sh;
+  if (stretch) {
+    HDC work = CreateCompatibleDC(source);
+    HGDIOBJ old = SelectObject(work, scratch);
+    StretchBlt(work, 0, 0, width, height, source, sx, sy, sw, sh, SRCCOPY);
+    SelectObject(work, old);
+    DeleteDC(work);
+    toDraw = scratch;
+    sx = sy = 0;
+  } else {
+    // Take the source's bitmap out of its DC so that it can be selected elsewhere.
+    previous = SelectObject(source, scratch);
+    toDraw = static_cast<HBITMAP>(previous);
+  }
+  MaskBlitBitmap(dest, x, y, toDraw, sx, sy, width, height, transparent);
+  if (!stretch) SelectObject(source, previous);
+  DeleteObject(scratch);
+  return TRUE;
+}
+
+void MaskBlitBitmap(HDC dest, int x, int y, HBITMAP bitmap, int sx, int sy, int width, int height,
+                    COLORREF transparent) {
+  if (!bitmap) return;
+  HDC image = CreateCompatibleDC(dest);
+  HDC maskDc = CreateCompatibleDC(dest);
+  HBITMAP mask = CreateBitmap(width, height, 1, 1, nullptr);
+  HGDIOBJ oldMask = SelectObject(maskDc, mask);
+  HGDIOBJ oldImage = SelectObject(image, bitmap);
+  const COLORREF oldBk = SetBkColor(image, transparent);
+  BitBlt(maskDc, 0, 0, width, height, image, sx, sy, SRCCOPY);
+  SetBkColor(image, oldBk);
+  MaskBlt(dest, x, y, width, height, image, sx, sy, mask, 0, 0, MAKEROP4(0x00AA0029, SRCCOPY));
+  SelectObject(image, oldImage);
+  SelectObject(maskDc, oldMask);
+  DeleteObject(mask);
+  DeleteDC(maskDc);
+  DeleteDC(image);
+}
+
+SIZE MaxCharExtent(HDC dc, const std::string& text, HFONT font, SIZE* out) {
+  SIZE result = {0, 0};
+  HGDIOBJ old = nullptr;
+  const bool selectFont = font != reinterpret_cast<HFONT>(static_cast<INT_PTR>(-1));
+  if (selectFont) old = SelectObject(dc, font);
+  for (char c : text) {
+    SIZE one;
+    if (GetTextExtentPoint32A(dc, &c, 1, &one)) {
+      if (one.cx > result.cx) result.cx = one.cx;
+      if (one.cy > result.cy) result.cy = one.cy;
+    }
+  }
+  if (selectFont && old) SelectObject(dc, old);
+  if (out) *out = result;
+  return result;
+}
+
+// ---- worker threads ----
+
+namespace {
+
+struct ThreadStart {
+  ThreadProc proc;
+  void* param;
+};
+
+DWORD WINAPI ThreadEntry(LPVOID raw) {
+  _fpreset();
+  auto* start = static_cast<ThreadStart*>(raw);
+  const ThreadProc proc = start->proc;
+  void* param = start->param;
+  TrackedFree(start);
+  try {
+    proc(param);
+  } catch (...) {
+    // A failing worker ends quietly; the window it serves stays usable.
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool RunThread(ThreadProc proc, bool wait, void* param, DWORD timeoutMs, HANDLE* handleOut) {
+  auto* start = static_cast<ThreadStart*>(TrackedAlloc(sizeof(ThreadStart)));
+  if (!start) return false;
+  start->proc = proc;
+  start->param = param;
+  HANDLE thread = CreateThread(nullptr, 0x100000, ThreadEntry, start, 0, nullptr);
+  if (!thread) {
+    TrackedFree(start);
+    return false;
+  }
+  if (wait) WaitForSingleObject(thread, timeoutMs);
+  if (handleOut) *handleOut = thread;
+  else CloseHandle(thread);
+  return true;
+}
+
+}  // namespace quillo
