@@ -1,0 +1,7 @@
+#include "options/options.h"
+
+namespace quillo {
+
+TOptions Options;
+
+}  // namespace quillo

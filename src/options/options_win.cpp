@@ -1,0 +1,7 @@
+#include "options/options_win.h"
+
+namespace quillo {
+
+void ShowOptionsWindow(HWND, HWND) {}
+
+}  // namespace quillo
