@@ -61,6 +61,10 @@ int RunEpSig(const Args& args) {
   }
 
   const EpSigLength length = EpSigLengthFromText(lenText);
+  if (length.count == 0) {
+    PrintError("epsig", "--len " + lenText + " asks for no bytes");
+    return ExitTrouble;
+  }
   if (length.reduced) PrintError("epsig", EpSigReducedWarning);
   std::vector<EpSigSource> sources;
   for (const std::string& path : files) sources.push_back({path, EpSigOfFile(path, length.count)});

@@ -1,0 +1,207 @@
+// The epsig and match commands of the companion, run as a user runs them.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "epsig_pe_image.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CliRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Quoted(const std::string& arg) {
+  std::string q = "'";
+  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+class EpSigCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("quillo_epsig_cli_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  CliRun Run(const std::vector<std::string>& args) {
+    std::string command = Quoted(QUILLO_CLI);
+    for (const std::string& a : args) command += " " + Quoted(a);
+    const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
+    command += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string());
+    CliRun run;
+    const int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = Slurp(out);
+    run.err = Slurp(err);
+    return run;
+  }
+
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  }
+  std::string WritePe(const std::string& name, const quillo::testpe::PeImage& pe) {
+    const std::vector<unsigned char> image = pe.Build();
+    return Write(name, std::string(image.begin(), image.end()));
+  }
+  std::string Db(const std::vector<std::tuple<std::string, std::string, bool>>& entries) {
+    std::string text;
+    for (const auto& [name, sig, epOnly] : entries)
+      text += "[" + name + "]\nsignature = " + sig + "\nep_only = " + (epOnly ? "true" : "false") + "\n\n";
+    return Write("db.txt", text);
+  }
+
+  fs::path dir_;
+};
+
+const std::string PeDir = std::string(QUILLO_TEST_DATA) + "/pe/";
+const std::string TinyA = PeDir + "tiny_a.exe";
+const std::string TinyB = PeDir + "tiny_b.exe";
+
+// 120 bytes of tiny_a.exe's entry point, with its variant byte masked.
+std::string TinyCommon() {
+  std::string sig = "55 89 E5 E8 00 00 00 00 B0 ?? 31 C0 C3";
+  for (int i = 13; i < 120; ++i) sig += " 90";
+  return sig;
+}
+
+}  // namespace
+
+TEST_F(EpSigCli, MergesFilesIntoOneLine) {
+  const CliRun run = Run({"epsig", TinyA, TinyB});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, TinyCommon() + "\n");
+  EXPECT_EQ(run.err, "Results:\n  1 Masked bytes \n  119 Unmasked bytes \n  120 Total bytes \n");
+}
+
+TEST_F(EpSigCli, LenFollowsTheFieldRules) {
+  EXPECT_EQ(Run({"epsig", "--len", "1x2", TinyA}).out, "55 89 E5 E8 00 00 00 00 B0 11 31 C0\n");
+  EXPECT_EQ(Run({"epsig", "--len=abc", TinyA}).out, Run({"epsig", TinyA}).out);
+  const CliRun capped = Run({"epsig", "--len", "1500", TinyA});
+  EXPECT_EQ(capped.status, 0);
+  EXPECT_NE(capped.err.find("Signature size has been reduced to 1000 bytes, which is the maximum!"), std::string::npos);
+  EXPECT_EQ(Run({"epsig", "--len", "0", TinyA}).status, 2);
+}
+
+TEST_F(EpSigCli, TrailingMasksAreDroppedFromTheLine) {
+  quillo::testpe::PeImage pe;
+  pe.sections = {{0x1000, 0x200, 0x400}};
+  pe.fileSize = 0x400 + 8;
+  std::vector<unsigned char> a = pe.Build(), b = a;
+  b.back() ^= 0xFF;
+  const std::string fileA = Write("a.exe", std::string(a.begin(), a.end()));
+  const std::string fileB = Write("b.exe", std::string(b.begin(), b.end()));
+  const CliRun run = Run({"epsig", fileA, fileB});
+  EXPECT_EQ(run.out, quillo::testpe::PatternText(0x400, 7) + "\n");
+  EXPECT_NE(run.err.find("  1 Masked bytes \n  7 Unmasked bytes \n  8 Total bytes \n"), std::string::npos);
+}
+
+TEST_F(EpSigCli, UnreadableFilesAreSkippedAndNamed) {
+  const std::string junk = Write("junk.exe", "MZ not really");
+  const CliRun run = Run({"epsig", TinyA, junk, TinyB});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, TinyCommon() + "\n");
+  EXPECT_NE(run.err.find("Skipped (no entry-point bytes):\n  " + junk + "\n"), std::string::npos);
+
+  const CliRun none = Run({"epsig", junk, (dir_ / "missing.exe").string()});
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(none.out, "");
+  EXPECT_NE(none.err.find("No matching bytes!"), std::string::npos);
+  EXPECT_NE(none.err.find("missing.exe"), std::string::npos);
+}
+
+TEST_F(EpSigCli, FilesWithNothingInCommon) {
+  quillo::testpe::PeImage pe;
+  pe.sections = {{0x1000, 0x200, 0x400}};
+  pe.fileSize = 0x402;
+  std::vector<unsigned char> a = pe.Build(), b = a;
+  b[0x400] ^= 1;
+  b[0x401] ^= 1;
+  const std::string fileA = Write("a.exe", std::string(a.begin(), a.end()));
+  const std::string fileB = Write("b.exe", std::string(b.begin(), b.end()));
+  const CliRun run = Run({"epsig", fileA, fileB, fileA});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "No matching bytes!\n");
+}
+
+TEST_F(EpSigCli, MatchListsEpOnlySignaturesThatFit) {
+  const std::string db = Db({{"Tiny A", "55 89 E5 E8 00 00 00 00 B0 11", true},
+                             {"Any tiny", "55 89 E5 E8 ?? ?? ?? ?? B0", true},
+                             {"Not at the entry point", "55 89 E5", false},
+                             {"Other", "55 8B EC", true},
+                             {"Longer than the file", quillo::testpe::PatternText(0x400, 9), true}});
+  quillo::testpe::PeImage pe;
+  pe.sections = {{0x1000, 0x200, 0x400}};
+  pe.fileSize = 0x408;
+  const std::string shortFile = WritePe("short.exe", pe);
+  const std::string missing = (dir_ / "missing.exe").string();
+
+  const CliRun run = Run({"match", db, TinyA, missing, TinyB, shortFile});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, TinyA + "\tTiny A\n" + TinyA + "\tAny tiny\n" + TinyB + "\tAny tiny\n");
+  EXPECT_NE(run.err.find(missing), std::string::npos);
+  EXPECT_EQ(run.err.find(TinyA), std::string::npos);
+
+  EXPECT_EQ(Run({"match", db, shortFile}).status, 1);
+  EXPECT_EQ(Run({"match", db, missing}).status, 2);
+  EXPECT_EQ(Run({"match", (dir_ / "no_db.txt").string(), TinyA}).status, 2);
+  EXPECT_EQ(Run({"match", db}).status, 2);
+}
+
+TEST_F(EpSigCli, WhatEpSigMakesMatchFindsInEachFile) {
+  quillo::testpe::PeImage pe;
+  pe.sections = {{0x1000, 0x200, 0x400}};
+  pe.fileSize = 0x400 + 100;
+  std::vector<unsigned char> image = pe.Build();
+  std::vector<std::string> files = {TinyA, TinyB, PeDir + "tiny_c.dll", PeDir + "tiny64.exe"};
+  const std::string hand = WritePe("hand.exe", pe);
+  image[0x403] = 0x55;
+  files.push_back(Write("hand2.exe", std::string(image.begin(), image.end())));
+
+  for (const auto& group : {std::vector<std::string>{files[0], files[1], files[2], files[3]},
+                            std::vector<std::string>{hand, files[4]}}) {
+    std::vector<std::string> args = {"epsig", "--len", "60"};
+    args.insert(args.end(), group.begin(), group.end());
+    const CliRun made = Run(args);
+    ASSERT_EQ(made.status, 0);
+    const std::string db = Db({{"Made", made.out.substr(0, made.out.size() - 1), true}});
+    std::vector<std::string> matchArgs = {"match", db};
+    matchArgs.insert(matchArgs.end(), group.begin(), group.end());
+    std::string expected;
+    for (const std::string& f : group) expected += f + "\tMade\n";
+    EXPECT_EQ(Run(matchArgs).out, expected);
+  }
+}
+
+TEST_F(EpSigCli, HelpAndWrongArguments) {
+  for (const char* command : {"epsig", "match"}) {
+    const CliRun help = Run({command, "--help"});
+    EXPECT_EQ(help.status, 0) << command;
+    EXPECT_EQ(help.out.rfind(std::string("usage: quillo ") + command, 0), 0u) << command;
+    EXPECT_EQ(Run({command}).status, 2) << command;
+    EXPECT_EQ(Run({command, "--bogus", TinyA}).status, 2) << command;
+  }
+}
