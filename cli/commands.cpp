@@ -9,6 +9,7 @@ const std::vector<Command>& Commands() {
       {"merge", "merge signature files into one database, dropping duplicates", RunMerge},
       {"epsig", "one entry-point signature common to several PE files", RunEpSig},
       {"match", "list the ep_only signatures of a database that match PE files", RunMatch},
+      {"disasm", "list a signature's or an entry point's instructions as DisAsm does", RunDisasm},
   };
   return table;
 }

@@ -19,6 +19,7 @@ int RunNormalize(const Args& args);
 int RunMerge(const Args& args);
 int RunEpSig(const Args& args);
 int RunMatch(const Args& args);
+int RunDisasm(const Args& args);
 
 // The table of commands (commands.cpp). Add a row for each new command.
 const std::vector<Command>& Commands();

@@ -69,10 +69,17 @@ namespace quillo {
   /* 342 */ X(pmulhuw, "pmulhuw") X(psadbw, "psadbw") X(pshufw, "pshufw") X(prefetcht0, "prefetcht0") X(prefetcht1, "prefetcht1") X(prefetcht2, "prefetcht2") \
   /* 348 */ X(prefetchnta, "prefetchnta") X(sfence, "sfence")
 
-namespace mn {
+// The numbers, counted by an enumeration and kept as plain 16-bit constants.
+namespace mn_count {
 #define QUILLO_MNEMONIC_ENUM(id, text) id,
 enum : uint16_t { QUILLO_MNEMONICS(QUILLO_MNEMONIC_ENUM) };
 #undef QUILLO_MNEMONIC_ENUM
+}  // namespace mn_count
+
+namespace mn {
+#define QUILLO_MNEMONIC_CONST(id, text) constexpr uint16_t id = mn_count::id;
+QUILLO_MNEMONICS(QUILLO_MNEMONIC_CONST)
+#undef QUILLO_MNEMONIC_CONST
 }  // namespace mn
 
 constexpr int MnemonicCount = 350;

@@ -1,0 +1,36 @@
+#include "disasm/ep_listing.h"
+
+#include "epsig/pe_reader.h"
+#include "support/files.h"
+
+namespace quillo {
+
+std::string EpBytesText(const unsigned char* image, uint64_t size, uint32_t& startAddress) {
+  PeEntryPoint ep;
+  if (!LocateEntryPoint(image, size, ep)) return std::string();
+  startAddress = ep.imageBase + ep.entryRva;
+
+  // LocateEntryPoint has just read this file's section table.
+  uint64_t count = ep.sizeOfHeaders;
+  for (uint16_t i = 0; i < SectionCount && i < MaxSectionCount; ++i) {
+    const uint64_t start = SectionTable[i].PointerToRawData;
+    const uint64_t end = start + SectionTable[i].SizeOfRawData;
+    if (start <= ep.fileOffset && ep.fileOffset < end) {
+      count = end - ep.fileOffset;
+      break;
+    }
+  }
+  if (ep.fileOffset + count > size) count = size - ep.fileOffset;
+  if (count == 0) return std::string();
+  if (count > MaxEpListingBytes) count = MaxEpListingBytes;
+  return EntryPointBytesText(image, size, count);
+}
+
+std::string EpBytesTextOfFile(const std::string& path, uint32_t& startAddress) {
+  if (!IsFile(path)) return std::string();
+  const FileData data = ReadFileData(path, 0, 0);  // freed on every path by its owner
+  if (!data.block) return std::string();
+  return EpBytesText(data.bytes(), data.count, startAddress);
+}
+
+}  // namespace quillo

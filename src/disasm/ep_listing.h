@@ -1,0 +1,21 @@
+// The entry-point bytes that the disassembly window lists in file mode.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace quillo {
+
+constexpr uint64_t MaxEpListingBytes = 512;
+
+// Up to 512 bytes from the entry point of a PE file image, as signature text:
+// to the end of the raw data of the first section that holds the entry point,
+// or SizeOfHeaders bytes when none does, and never past the end of the file.
+// Sets `startAddress` to ImageBase + AddressOfEntryPoint once the entry point
+// is found; empty when the image has nothing to show.
+std::string EpBytesText(const unsigned char* image, uint64_t size, uint32_t& startAddress);
+
+// The same for a file on disk; empty when the path is no readable file.
+std::string EpBytesTextOfFile(const std::string& path, uint32_t& startAddress);
+
+}  // namespace quillo
