@@ -1,3 +1,4 @@
+// The duplicate prompt window (class "DelDupeWindowClass").
 #pragma once
 
 #include <windows.h>
@@ -7,7 +8,12 @@
 namespace quillo {
 
 // The four-button prompt: returns the 1-based number of the button pressed
-// (captions from the "|"-separated list), or 0 when closed otherwise.
+// (captions from the "|"-separated list, at most four), or 0 when it was
+// closed otherwise, when the list holds no caption, or when a prompt is
+// already open. Runs its own loop; `owner` is not disabled here.
 int ShowDupePrompt(HWND owner, const std::string& question, const std::string& caption, const std::string& buttons);
+
+// The prompt's window procedure.
+LRESULT CALLBACK DupePromptProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace quillo
