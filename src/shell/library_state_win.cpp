@@ -1,9 +1,12 @@
 #include "shell/library_state.h"
 
+#include "options/options.h"
+#include "options/options_registry_win.h"
+
 namespace quillo {
 
-void StartUnits() {}
+void StartUnits() { LoadOptions(); }
 
-void EndUnits() {}
+void EndUnits() { Options = TOptions(); }
 
 }  // namespace quillo
