@@ -1,0 +1,110 @@
+#include "database/list_order.h"
+
+#include "database_test_support.h"
+
+using namespace quillo;
+using namespace quillo::dbtest;
+
+using ListOrderTest = DatabaseTest;
+
+namespace {
+const std::string Sound = "55 8B EC 6A FF 68 00 00";
+}
+
+TEST_F(ListOrderTest, EachColumnSortsStablyAfterCompaction) {
+  const struct {
+    uint8_t column;
+    std::vector<std::string> order;
+  } cases[] = {
+      {0, {"alpha", "Beta", "beta_2", "Gamma"}},  // letters without case; a prefix first
+      {1, {"Gamma", "beta_2", "Beta", "alpha"}},
+      {2, {"beta_2", "Gamma", "Beta", "alpha"}},  // EP-only first, ties keep their order
+      {3, {"beta_2", "Gamma", "Beta", "alpha"}},  // higher rating first, ties keep their order
+      {9, {"beta_2", "Beta", "Gamma", "alpha"}},  // unknown column: nothing moves
+  };
+  for (const auto& c : cases) {
+    ResetStore();
+    AddSig("beta_2", "56", true);
+    Database[0].Rating = 2;
+    AddSig("", "00");  // emptied: dropped by the compaction
+    AddSig("Beta", "57");
+    Database[2].Rating = 1;
+    AddSig("Gamma", "11", true);
+    Database[3].Rating = 2;
+    AddSig("alpha", "58");
+    Database[4].Rating = -1;
+    SortColumn = c.column;
+    SortDatabase();
+    EXPECT_EQ(SlotNames(), c.order) << "column " << int(c.column);
+    EXPECT_TRUE(RecountNeeded);
+  }
+}
+
+TEST_F(ListOrderTest, SortShowsItsColumnThenTheCounts) {
+  AddSig("B", Sound);
+  AddSig("A", Sound);
+  SortColumn = 3;
+  SortDatabase();
+  EXPECT_EQ(Recorded.statuses, (std::vector<std::string>{"Sorting Database by Rating .. ", ""}));
+}
+
+TEST_F(ListOrderTest, LoneSlotIsNeitherCompactedNorSorted) {
+  AddSig("A", Sound);
+  EmptyItem(0);
+  SortDatabase();
+  EXPECT_EQ(ItemCount, 1);
+  EXPECT_EQ(Recorded.statuses, (std::vector<std::string>{""}));
+}
+
+TEST_F(ListOrderTest, CountsLineWithDodgyAndUnsaved) {
+  for (int i = 0; i < 149; ++i) AddSig("S" + std::to_string(i), Sound);
+  for (int i = 0; i < 3; ++i) AddSig("D" + std::to_string(i), "55");
+  AddSig("", "55");
+  NotSaved = true;
+  RecountNeeded = true;
+  EXPECT_EQ(CountsLine(), "152 Signatures in Database !  (3 Dodgy!)  (Not saved)");
+  NotSaved = false;
+  EmptyItem(150);
+  EmptyItem(151);
+  EmptyItem(152);
+  EXPECT_EQ(CountsLine(), "152 Signatures in Database !  (3 Dodgy!)");  // no recount asked
+  RecountNeeded = true;
+  EXPECT_EQ(CountsLine(), "150 Signatures in Database !  (1 Dodgy!)");
+}
+
+TEST_F(ListOrderTest, StatusTextIsTheTextOrTheCounts) {
+  EXPECT_EQ(StatusText("Saving UserDB.TXT .."), "Saving UserDB.TXT ..");
+  EXPECT_EQ(StatusText("   "), "0 Signatures in Database !");
+  EXPECT_EQ(StatusText(""), "0 Signatures in Database !");
+  EXPECT_EQ(StatusText(" x "), " x ");
+}
+
+TEST_F(ListOrderTest, RefreshStoreSetsSigTotalToTheCompactedCount) {
+  RefreshStore();  // empty store: nothing at all
+  EXPECT_TRUE(Recorded.statuses.empty());
+  AddSig("B", Sound);
+  AddSig("A", Sound);
+  AddSig("C", Sound);
+  EmptyItem(2);
+  RefreshStore();
+  EXPECT_EQ(ItemCount, 2);
+  EXPECT_EQ(SigTotal, 2);
+  EXPECT_EQ(SlotNames(), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(SortColumnLabel(1), std::string("Signature"));
+  EXPECT_EQ(SortColumnLabel(4), std::string(""));
+}
+
+TEST(UiHookDefaults, HarmlessWithoutAScreen) {
+  ResetStore();
+  ResetUiHooks();
+  AddSig("B", Sound);
+  AddSig("", "");
+  AddSig("A", Sound);
+  Ui.ShowStatus("x");
+  Ui.Notify(NoticeKind::Error, "Error", "x");
+  EXPECT_EQ(Ui.AskDuplicate("q", "c"), DupeClosed);
+  EXPECT_FALSE(Ui.AskYesNo("c", "t"));
+  Ui.RefreshList();
+  EXPECT_EQ(SlotNames(), (std::vector<std::string>{"A", "B"}));
+  ResetStore();
+}
