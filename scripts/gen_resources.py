@@ -107,34 +107,85 @@ def dodgy():
     return px
 
 
-def grin():
-    px = face(FACE_BG, (255, 214, 64), (196, 140, 0))
-    for y in range(12, 16):
-        for x in range(6, 15):
-            if math.hypot(x + 0.5 - 10, (y + 0.5 - 11.5) * 1.4) < 4.6:
-                px[y][x] = WHITE if y < 14 else (200, 60, 60)
-    arc(px, 10, 11.5, 4.8, 5, 175, INK, 0.9)
+SCROLLER_BG = (99, 0, 82)  # background of "Font": the scroller's transparent colour
+GRIN_BG = (39, 54, 67)     # transparent colour of "Grin"
+
+
+def supersample(w, h, shade, key, n=4):
+    """Draws shade(x, y) -> colour or None at n x n samples per pixel. Edges
+    are blended towards black, the scroller's visible background; pixels that
+    nothing covers take the transparent colour `key`."""
+    px = canvas(w, h, key)
+    for y in range(h):
+        for x in range(w):
+            acc, hits = [0.0, 0.0, 0.0], 0
+            for sy in range(n):
+                for sx in range(n):
+                    c = shade(x + (sx + 0.5) / n, y + (sy + 0.5) / n)
+                    if c is not None:
+                        hits += 1
+                        for i in range(3):
+                            acc[i] += c[i]
+            if hits:
+                c = tuple(int(round(a / (n * n))) for a in acc)
+                px[y][x] = c if c != key else (c[0], c[1], c[2] + 1)
     return px
 
 
-# 57 glyphs of 8 x 9 pixels, in the scroller's order.
-FONT_CHARS = " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ"[:57]
-GLYPHS = {}
+def grin():
+    """20 x 20: a laughing face with an open mouth, lit from the top left."""
+    def ellipse(x, y, cx, cy, rx, ry):
+        return ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2
+
+    def shade(x, y):
+        d = math.hypot(x - 10, y - 10)
+        if d > 9.6:
+            return None
+        if d > 8.7:
+            return (150, 70, 0)                                   # rim
+        for ex in (6.9, 13.1):                                    # eyes, with a glint
+            if ellipse(x, y, ex, 6.9, 1.35, 2.1) <= 1:
+                return (255, 255, 255) if ellipse(x, y, ex - 0.4, 6.1, 0.5, 0.6) <= 1 else (45, 25, 5)
+        m = ellipse(x, y, 10, 10.6, 5.9, 5.6)                     # mouth: lower half of an ellipse
+        if y >= 10.6 and m <= 1:
+            if m > 0.78 or y < 11.2:
+                return (110, 45, 0)                               # lips
+            if y < 12.8:
+                return (255, 255, 250)                            # teeth
+            if ellipse(x, y, 10, 16.2, 2.8, 1.9) <= 1:
+                return (235, 90, 100)                             # tongue
+            return (120, 15, 25)
+        for cx in (4.6, 15.4):                                    # cheeks
+            if ellipse(x, y, cx, 11.4, 1.5, 1.1) <= 1:
+                return (255, 150, 60)
+        t = min(1.0, math.hypot(x - 7, y - 5.5) / 12.0)           # yellow, brighter at the top left
+        return blend((255, 248, 170), (240, 160, 0), t)
+
+    return supersample(20, 20, shade, GRIN_BG)
+
+
+# Text colours of the scroller font, top row to bottom row, and its shadow.
+FONT_ROWS = [(255, 255, 255), (238, 230, 255), (218, 204, 252), (196, 178, 250),
+             (174, 154, 246), (152, 130, 240), (132, 108, 232)]
+FONT_SHADOW = (52, 22, 104)
 
 
 def font_strip():
-    """456 x 9: 57 glyphs of 8 pixels, drawn from a small 5 x 7 pattern set."""
-    from font5x7 import PATTERNS  # noqa: E402  (beside this script)
-    px = canvas(456, 9, (0, 0, 0))
-    for i, ch in enumerate(FONT_CHARS):
-        rows = PATTERNS.get(ch, PATTERNS["?"])
-        for y, bits in enumerate(rows):
-            for x in range(5):
-                if bits & (1 << (4 - x)):
-                    top = (255, 255, 255)
-                    bottom = (120, 190, 255)
-                    c = blend(top, bottom, y / 6)
-                    px[y + 1][i * 8 + x + 1] = c
+    """456 x 9: the 57 glyphs of the scroller font in strip order, one 8 x 9
+    cell each: the glyph in rows 1 to 7 with a violet gradient over a shadow
+    one pixel down and right."""
+    from scroller_font import GLYPHS, ORDER  # noqa: E402  (beside this script)
+    px = canvas(456, 9, SCROLLER_BG)
+    for i, ch in enumerate(ORDER):
+        on = GLYPHS[ch]
+        for y in range(7):
+            for x in range(7):
+                if on[y][x]:
+                    px[y + 2][i * 8 + x + 1] = FONT_SHADOW
+        for y in range(7):
+            for x in range(7):
+                if on[y][x]:
+                    px[y + 1][i * 8 + x] = FONT_ROWS[y]
     return px
 
 
