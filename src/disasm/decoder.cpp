@@ -88,7 +88,10 @@ uint32_t DecodeInstruction(const uint8_t* code, TDecodedInstr& d, bool mode16) {
     d.Reg = (modrm >> 3) & 7;
     d.RM = modrm & 7;
     int dispBytes = 0;
-    if (d.Mod != 3) {
+    // Moves to and from control, debug and test registers ignore mod: they
+    // always name a register and never take SIB or displacement bytes.
+    const bool registerOnly = d.TwoByte && (props & prop::Sp);
+    if (d.Mod != 3 && !registerOnly) {
       if (!d.Addr16 && d.RM == 4) {
         d.HasSIB = true;
         const uint8_t sib = *p++;
@@ -136,7 +139,7 @@ uint32_t DecodeInstruction(const uint8_t* code, TDecodedInstr& d, bool mode16) {
     case 2: d.Imm = Read16(p); break;
     case 3:  // enter: a word and a byte, read as one 32-bit word
     case 4: d.Imm = Read32(p); break;
-    default:  // 6: a far pointer, offset then selector
+    default:  // 6: a far pointer, 32-bit offset then selector
       d.Imm = Read32(p);
       d.ImmHigh = static_cast<uint16_t>(Read16(p + 4));
       break;

@@ -104,7 +104,7 @@ struct OperandWriter {
     if (sizeClass == cls::FarPtr || (desc.Flags & flag::FarPointer)) {
       line.Hex(o.Aux, 4);
       line.Put(':');
-      line.Hex(o.Value, 8);
+      line.Hex(o.Value, desc.Oper16 ? 4 : 8);  // a 16-bit offset after 66
       line.Put('h');
     } else if (desc.Flags & flag::Relative) {
       const int32_t offset = static_cast<int32_t>(desc.Length + static_cast<uint32_t>(SignExtend(o.Value, sizeClass)));

@@ -39,6 +39,7 @@ constexpr GroupRow GroupRows[] = {
     {true, 0x00, 0x00, {sldt, str, lldt, ltr, verr, verw, inv, inv}},
     {true, 0x01, 0x01, {sgdt, sidt, lgdt, lidt, smsw, inv, lmsw, invlpg}},
     {true, 0x18, 0x18, {prefetchnta, prefetcht0, prefetcht1, prefetcht2, inv, inv, inv, inv}},
+    {true, 0x1F, 0x1F, {nop, inv, inv, inv, inv, inv, inv, inv}},
     {true, 0x71, 0x71, {inv, inv, psrlw, inv, psraw, inv, psllw, inv}},
     {true, 0x72, 0x72, {inv, inv, psrld, inv, psrad, inv, pslld, inv}},
     {true, 0x73, 0x73, {inv, inv, psrlq, inv, inv, inv, psllq, inv}},

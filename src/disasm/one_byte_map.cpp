@@ -83,7 +83,7 @@ constexpr OpcodeRow OneByteRows[] = {
     {0x91, 0x97, mn::xchg, R},
     {0x98, 0x98, mn::cwde, Var},
     {0x99, 0x99, mn::cdq, Var},
-    {0x9A, 0x9A, mn::call, I16 | I32},
+    {0x9A, 0x9A, mn::call, I16 | Iv},  // selector and an offset of operand size (ptr16:16 after 66)
     {0x9B, 0x9B, mn::wait, 0},
     {0x9C, 0x9C, mn::pushfd, 0},
     {0x9D, 0x9D, mn::popfd, 0},
@@ -138,7 +138,7 @@ constexpr OpcodeRow OneByteRows[] = {
     {0xE6, 0xE7, mn::out, I8 | W},
     {0xE8, 0xE8, mn::call, Iv},
     {0xE9, 0xE9, mn::jmp, Iv},
-    {0xEA, 0xEA, mn::jmp, I16 | I32},
+    {0xEA, 0xEA, mn::jmp, I16 | Iv},  // as 9A
     {0xEB, 0xEB, mn::jmp, I8},
     {0xEC, 0xED, mn::in, W},
     {0xEE, 0xEF, mn::out, W},

@@ -243,7 +243,11 @@ bool DescribeInstruction(TDecodedInstr& d, TInstrDesc& desc, bool mode16) {
 
   // 11. The immediate.
   if (d.ImmBits && !immUsed) {
-    if (d.ImmBits == 8 && one && (P & Sx) && (size == cls::Word || size == cls::Dword)) {
+    if (one && (op == 0x9A || op == 0xEA)) {  // far pointer: offset, then the selector
+      const bool offset16 = d.ImmBits == 32;
+      ops.Add(opkind::Immediate | cls::FarPtr, offset16 ? d.Imm & 0xFFFF : d.Imm,
+              static_cast<uint16_t>(offset16 ? d.Imm >> 16 : d.ImmHigh));
+    } else if (d.ImmBits == 8 && one && (P & Sx) && (size == cls::Word || size == cls::Dword)) {
       const uint32_t extended = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(d.Imm)));
       ops.Add(opkind::Immediate | size, size == cls::Word ? extended & 0xFFFF : extended);
     } else {

@@ -23,11 +23,13 @@ constexpr OpcodeRow TwoByteRows[] = {
     {0x10, 0x10, mn::movups, M | Xmm | F3},
     {0x11, 0x11, mn::movups, M | Rf | Xmm | F3},
     {0x12, 0x12, mn::movhlps, M | Xmm},
+    {0x13, 0x13, mn::movlps, M | Rf | Xmm},  // the store form, a Pentium III instruction
     {0x14, 0x14, mn::unpcklps, M | Xmm},
     {0x15, 0x15, mn::unpckhps, M | Xmm},
     {0x16, 0x16, mn::movlhps, M | Xmm},
     {0x17, 0x17, mn::movhps, M | Rf | Xmm},
     {0x18, 0x18, group, M | Grp | Nr},
+    {0x1F, 0x1F, group, M | Grp | Nr},  // nop r/m (P6 family), for its length
     // 20-2F: control/debug/test register moves, SSE moves and conversions
     {0x20, 0x24, mn::mov, M | D | Sp},
     {0x26, 0x26, mn::mov, M | D | Sp},
