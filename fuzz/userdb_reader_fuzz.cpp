@@ -1,0 +1,67 @@
+// The user database reader on any bytes, in both of its modes: the editor's
+// load of UserDB.TXT and the import of a dropped file. Checks that both
+// modes read the same entries, that every entry is rated by the rating
+// rules, and that the save form of what was read reads back the same.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "database/rating.h"
+#include "database/store.h"
+#include "database/userdb.h"
+#include "database/userdb_reader.h"
+#include "database/userdb_writer.h"
+#include "fuzz_support.h"
+
+using namespace quillo;
+
+namespace {
+
+struct Entry {
+  std::string name, sig;
+  bool epOnly;
+  int32_t rating;
+  bool operator==(const Entry&) const = default;
+};
+
+std::vector<Entry> Slots(int32_t from, int32_t to, bool namedOnly) {
+  std::vector<Entry> entries;
+  for (int32_t i = from; i < to; ++i) {
+    const TItem& item = Database[static_cast<size_t>(i)];
+    if (namedOnly && item.Name.empty()) continue;
+    entries.push_back({item.Name, item.Sig, item.EpOnly, item.Rating});
+  }
+  return entries;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::FreshStore();
+  const std::string path = fuzz::WriteScratchFile("UserDB.TXT", data, size);
+
+  LoadDatabase("");  // load mode: UserDB.TXT in the host's folder
+  const int32_t loaded = ItemCount;
+  if (SigTotal != loaded) std::abort();
+  LoadDatabase(path);  // import mode: appended after the loaded entries
+  if (ItemCount != 2 * loaded) std::abort();
+  const std::vector<Entry> first = Slots(0, loaded, false);
+  if (first != Slots(loaded, ItemCount, false)) std::abort();
+  for (const Entry& e : first)
+    if (!e.name.empty() && e.rating != RateSig(e.name, e.sig, e.epOnly)) std::abort();
+
+  // The save form of the loaded entries reads back as the same entries.
+  ItemCount = loaded;
+  Database.resize(static_cast<size_t>(loaded));
+  std::string saved;
+  FormatDatabase([&saved](std::string_view piece) { saved.append(piece); });
+  const std::string savedPath =
+      fuzz::WriteScratchFile("Saved.TXT", reinterpret_cast<const uint8_t*>(saved.data()), saved.size());
+  ClearDatabase();
+  if (ReadUserDbFile(savedPath) != ReadResult::Complete) std::abort();
+  std::vector<Entry> named;
+  for (const Entry& e : first)
+    if (!e.name.empty()) named.push_back(e);
+  if (Slots(0, ItemCount, false) != named) std::abort();
+  return 0;
+}
