@@ -19,9 +19,22 @@ import time
 WINE = "/usr/lib/wine/wine64"
 
 
-def list_tests(exe):
-    out = subprocess.run([WINE, exe, "--gtest_list_tests"], capture_output=True, text=True, stdin=subprocess.DEVNULL,
-                         timeout=120).stdout
+def run_wine(args, log_path, timeout, env=None):
+    """Runs a Windows program with its output in a file, never a pipe: Wine's
+    helper processes (explorer, services) inherit the output handles and
+    outlive the program, so a pipe would never reach its end."""
+    with open(log_path, "w+b") as log:
+        try:
+            code = subprocess.run([WINE] + args, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+                                  timeout=timeout, env=env).returncode
+        except subprocess.TimeoutExpired:
+            code = -1
+        log.seek(0)
+        return code, log.read().decode(errors="replace")
+
+
+def list_tests(exe, work):
+    _, out = run_wine([exe, "--gtest_list_tests"], os.path.join(work, "list.log"), 300)
     tests, suite = [], None
     for line in out.splitlines():
         if not line.strip() or line.startswith("Running"):
@@ -44,13 +57,8 @@ def run_one(build, work, name, shots, timeout):
     if shots:
         env["QUILLO_SHOTS"] = "Z:" + os.path.abspath(shots).replace("/", "\\")
     start = time.time()
-    try:
-        proc = subprocess.run([WINE, os.path.join(folder, "gui_tests.exe"), "--gtest_filter=" + name],
-                              capture_output=True, text=True, errors="replace", timeout=timeout + 30, env=env,
-                              stdin=subprocess.DEVNULL)
-        out, code = proc.stdout + proc.stderr, proc.returncode
-    except subprocess.TimeoutExpired as e:
-        out, code = (e.stdout or b"").decode(errors="replace") if isinstance(e.stdout, bytes) else (e.stdout or ""), -1
+    code, out = run_wine([os.path.join(folder, "gui_tests.exe"), "--gtest_filter=" + name],
+                         os.path.join(folder, "output.log"), timeout + 30, env)
     ok = code == 0 and "[  PASSED  ] 1 test" in out
     return name, ok, time.time() - start, out
 
@@ -68,7 +76,7 @@ def main():
     os.makedirs(work, exist_ok=True)
     if args.shots:
         os.makedirs(args.shots, exist_ok=True)
-    tests = [t for t in list_tests(os.path.join(build, "gui_tests.exe")) if fnmatch.fnmatch(t, args.filter)]
+    tests = [t for t in list_tests(os.path.join(build, "gui_tests.exe"), work) if fnmatch.fnmatch(t, args.filter)]
     if not tests:
         print("run_gui_tests: no test matched", file=sys.stderr)
         return 1

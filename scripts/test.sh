@@ -64,14 +64,19 @@ if [ $quick -eq 0 ]; then
   cmake --build build/win64 -j"$JOBS"
   # shellcheck source=wine_env.sh
   source scripts/wine_env.sh
+  # Wine's helper processes and the virtual display must not outlive the run.
+  trap '"$WINESERVER" -k >/dev/null 2>&1 || true; stop_display' EXIT
   start_display
   init_prefix
-  "$WINESERVER" -p 2>/dev/null || true
+  "$WINESERVER" -p >/dev/null 2>&1 </dev/null || true
+  # Output to a file, not a pipe: Wine's helper processes keep inherited pipes open.
   set +e
-  gui_out=$(python3 scripts/run_gui_tests.py build/win64 --jobs "${GUI_JOBS:-1}" ${QUILLO_SHOTS:+--shots "$QUILLO_SHOTS"} 2>&1)
+  python3 scripts/run_gui_tests.py build/win64 --jobs "${GUI_JOBS:-1}" ${QUILLO_SHOTS:+--shots "$QUILLO_SHOTS"} \
+    > build/gui-tests.log 2>&1
   gui_rc=$?
   set -e
-  echo "$gui_out"
+  cat build/gui-tests.log
+  gui_out=$(cat build/gui-tests.log)
   "$WINESERVER" -k 2>/dev/null || true
   stop_display
   line=$(grep -E "^gui: [0-9]+ passed, [0-9]+ failed" <<<"$gui_out" | tail -1)
