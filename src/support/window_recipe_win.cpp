@@ -54,25 +54,32 @@ HWND MakeControl(HWND parent, const char* className, const char* text, DWORD sty
 }
 
 void RunWindowLoop(HWND window) {
-  bool outerQuit = false;
-  WPARAM outerCode = 0;
   MSG msg;
-  while (IsWindow(window)) {
+  for (;;) {
+    if (!IsWindow(window)) {
+      // Gone: take the quit its WM_DESTROY posted (quits coalesce, so an
+      // outer loop must not see it) and end.
+      PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+      return;
+    }
     const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
-    if (got == -1) break;
-    if (got == 0) {
-      if (!IsWindow(window)) break;  // our own WM_DESTROY's quit
-      outerQuit = true;              // an outer loop's: keep it for later
-      outerCode = msg.wParam;
-      continue;
+    if (got == 0 || got == -1) {
+      // The window may have gone while a sent message was handled inside
+      // GetMessageA: then this quit was its own.
+      if (!IsWindow(window)) return;
+      // A quit while the window still exists (or a failing queue) belongs to
+      // an outer loop: close this window, hand the quit on and end.
+      const WPARAM code = got == 0 ? msg.wParam : 0;
+      DestroyWindow(window);
+      PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+      PostQuitMessage(static_cast<int>(code));
+      return;
     }
     if (!IsDialogMessageA(window, &msg)) {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
     }
   }
-  PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
-  if (outerQuit) PostQuitMessage(static_cast<int>(outerCode));
 }
 
 std::string GetWindowString(HWND window) {
@@ -97,6 +104,14 @@ void DrawOwnerLabel(const DRAWITEMSTRUCT* item) {
 
 namespace {
 
+// The control-word fields a library load may change; precision and infinity
+// control exist only on x86 (x64's run-time rejects them).
+#if defined(__i386__) || defined(_M_IX86)
+constexpr unsigned int kFpuControlMask = _MCW_EM | _MCW_RC | _MCW_PC | _MCW_IC;
+#else
+constexpr unsigned int kFpuControlMask = _MCW_EM | _MCW_RC | _MCW_DN;
+#endif
+
 using TransparentBltFn = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int, int, int, UINT);
 std::atomic<TransparentBltFn> g_transparentBlt{nullptr};
 
@@ -104,7 +119,7 @@ HMODULE LoadQuietly(const char* name) {
   const UINT mode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   const unsigned int fpu = _controlfp(0, 0);
   HMODULE module = LoadLibraryA(name);
-  _controlfp(fpu, 0xFFFFFFFF);
+  _controlfp(fpu, kFpuControlMask);
   SetErrorMode(mode);
   return module;
 }

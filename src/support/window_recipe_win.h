@@ -30,10 +30,10 @@ POINT CenteredOrigin(int width, int height);
 HWND MakeControl(HWND parent, const char* className, const char* text, DWORD style, DWORD exStyle, int x, int y,
                  int width, int height, HFONT font);
 
-// Runs `window`'s own loop until the window is gone. A quit that arrives
-// while the window still exists belongs to an outer loop and is posted again
-// once this loop ends; the quit that the window's own WM_DESTROY posts is
-// taken here.
+// Runs `window`'s own loop until the window is gone, then takes the quit its
+// WM_DESTROY posted. A quit that arrives while the window still exists
+// belongs to an outer loop (the host is closing): the window is destroyed,
+// the quit posted again and the loop ends, so every nested loop unwinds.
 void RunWindowLoop(HWND window);
 
 // WM_DRAWITEM of an owner-drawn label: button-face fill, centred text.

@@ -1,0 +1,212 @@
+#include "shell/editor_commands_win.h"
+
+#include <shellapi.h>
+
+#include <string>
+
+#include "database/cleanup.h"
+#include "database/import.h"
+#include "database/rating.h"
+#include "database/sigtext.h"
+#include "database/store.h"
+#include "database/userdb.h"
+#include "disasm/disasm_win.h"
+#include "epsig/ep_sig_window_win.h"
+#include "options/options_win.h"
+#include "shell/about_win.h"
+#include "shell/editor_controls_win.h"
+#include "shell/editor_search_win.h"
+#include "shell/editor_win.h"
+#include "shell/field_store_win.h"
+#include "shell/secondary_windows_win.h"
+#include "shell/sig_list_win.h"
+#include "support/clipboard.h"
+#include "support/text.h"
+#include "support/window_recipe_win.h"
+
+namespace quillo {
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+
+void FocusFind() { SetFocus(FindEdit); }
+
+void ClearEditFields() {
+  ClearTextBuffer();
+  SetWindowTextA(NameEdit, "");
+  SetWindowTextA(SigEdit, "");
+  SendMessageA(EpOnlyCheck, BM_SETCHECK, BST_CHECKED, 0);
+}
+
+void ShowCounts() {
+  RecountNeeded = true;
+  ShowStatus("");
+}
+
+// "Sig matches N other sigs!" with the question for `action` ("add" or
+// "update"); true to go on.
+bool ConfirmMatches(int32_t matches, const char* action) {
+  if (matches <= 0) return true;
+  const std::string text = "Sig matches " + Int64ToStr(matches) + " other sigs!" + kCrLf + "Do you still want to " +
+                           action + " it ?";
+  return MessageBoxA(MainWnd, text.c_str(), "Warning", MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+}
+
+void GetEpSigCommand() {
+  OpenSecondary(kEpSigWindow, [] {
+    const std::string sig = TrimChar(FormatSig(ShowGetEpSig(MainWnd, ExaminedFile)), ' ');
+    if (sig.empty() || !IsWindow(MainWnd)) return;
+    SetWindowTextA(SigEdit, sig.c_str());
+    SendMessageA(EpOnlyCheck, BM_SETCHECK, BST_CHECKED, 0);
+  });
+  FocusFind();
+}
+
+void AddCommand() {
+  const std::string sig = FormatSig(ReadFieldText(SigEdit));
+  if (ConfirmMatches(CountSigMatches(sig), "add")) {
+    const int32_t slot = AppendItem();
+    if (StoreFromFields(slot, true)) {
+      ClearEditFields();
+      ShowCounts();
+      ReRunSearch();
+    }
+  }
+  FocusFind();
+}
+
+void UpdateCommand() {
+  const std::string sig = FormatSig(ReadFieldText(SigEdit));
+  if (ConfirmMatches(CountSigMatches(sig), "update")) {
+    const int row = SelectedRow();
+    if (row >= 0 && StoreFromFields(row, false)) ShowCounts();
+  }
+  FocusFind();
+}
+
+void RemoveCommand() {
+  const int row = SelectedRow();
+  if (row >= 0 && row < ItemCount) {
+    EmptyItem(row);
+    RecountNeeded = true;
+    NotSaved = true;
+    RefreshList();
+    ReRunSearch();
+  }
+  ClearEditFields();
+  ShowStatus("");
+  FocusFind();
+}
+
+void RemDupesCommand() {
+  RemoveDuplicates();
+  ReRunSearch();
+  FocusFind();
+}
+
+void RemDodgyCommand() {
+  RemoveDodgy();
+  ReRunSearch();
+  FocusFind();
+}
+
+void SaveCommand() {
+  SaveDatabase();
+  ShowCounts();
+  FocusFind();
+}
+
+void AboutCommand() {
+  OpenSecondary(kAboutWindow, [] { ShowAbout(MainWnd); });
+  FocusFind();
+}
+
+void ExitCommand() { SendMessageA(MainWnd, WM_CLOSE, 0, 0); }
+
+void OptionsCommand() {
+  OpenSecondary(kOptionsWindow, [] { ShowOptionsWindow(MainWnd, SigList); });
+  FocusFind();
+}
+
+void DisAsmCommand() {
+  const std::string sig = ReadFieldText(SigEdit);
+  if (sig.empty()) {
+    MessageBoxA(MainWnd, "You must select a sig before viewing disassembly..", "Info..", MB_OK | MB_ICONINFORMATION);
+  } else if (IsDodgy(sig)) {
+    const std::string text = "Sig is dodgy - " + DodgyReason(sig);
+    MessageBoxA(MainWnd, text.c_str(), "Error", MB_OK | MB_ICONHAND);
+  } else {
+    OpenSecondary(kDisAsmWindow, [&] {
+      const std::string held = FormatSig(ShowDisAsm(MainWnd, sig, GetWindowString(NameEdit)));
+      if (held != sig && IsWindow(MainWnd)) SetWindowTextA(SigEdit, held.c_str());
+    });
+  }
+  FocusFind();
+}
+
+void DisAsmEpCommand() {
+  OpenSecondary(kDisAsmWindow, [] { ShowDisAsm(MainWnd, std::string(), ExaminedFile); });
+  FocusFind();
+}
+
+void CopySigCommand() {
+  const std::string name = GetWindowString(NameEdit);
+  const std::string sig = FormatSig(GetWindowString(SigEdit));
+  if (!name.empty() && !sig.empty()) {
+    const bool epOnly = SendMessageA(EpOnlyCheck, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    CopyTextToClipboard("[" + name + "]" + kCrLf + "signature = " + sig + kCrLf + "ep_only = " +
+                        BoolToTrueFalse(epOnly) + kCrLf);
+  }
+  FocusFind();
+}
+
+struct CommandRow {
+  HWND* sender;
+  void (*run)();
+};
+
+// Tested in this order; the first control that matches runs.
+const CommandRow kCommands[] = {
+    {&GetEpSigButton, GetEpSigCommand}, {&AddButton, AddCommand},         {&RemoveButton, RemoveCommand},
+    {&UpdateButton, UpdateCommand},     {&RemDupesButton, RemDupesCommand}, {&RemDodgyButton, RemDodgyCommand},
+    {&SaveDbButton, SaveCommand},       {&AboutButton, AboutCommand},     {&ExitButton, ExitCommand},
+    {&FindNextButton, FindNext},        {&OptionsButton, OptionsCommand}, {&DisAsmButton, DisAsmCommand},
+    {&DisAsmEpButton, DisAsmEpCommand}, {&CopySigButton, CopySigCommand}, {&FindEdit, FindInList},
+};
+
+}  // namespace
+
+void OnEditorCommand(HWND sender) {
+  if (!sender) return;
+  for (const CommandRow& row : kCommands) {
+    if (*row.sender == sender) {
+      row.run();
+      return;
+    }
+  }
+}
+
+void ClosePrompt() {
+  if (NotSaved) {
+    const int answer = MessageBoxA(MainWnd, "The database has been changed, do you want to save before exiting?",
+                                   "Not saved!", MB_YESNO | MB_ICONQUESTION);
+    // A save that failed has told the user that the changes are still in the
+    // editor: closing now would lose them, so the editor stays open.
+    if (answer == IDYES && SaveDatabase() == SaveResult::Failed) return;
+  }
+  DestroyWindow(MainWnd);
+}
+
+void ImportDroppedFiles(HDROP drop) {
+  const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+  SetForegroundWindow(MainWnd);
+  for (UINT i = 0; i < count; ++i) {
+    ClearTextBuffer();
+    DragQueryFileA(drop, i, TextBuffer, TextBufferSize);
+    ImportSigFile(TextBuffer);
+  }
+  DragFinish(drop);
+}
+
+}  // namespace quillo

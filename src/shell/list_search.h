@@ -1,0 +1,22 @@
+// The editor's search of the signature list by name: a prefix test first,
+// then a substring test, both on trimmed names with ASCII case folded.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace quillo {
+
+// The first length(text) characters of `name` (all of a shorter name),
+// trimmed and upper-cased, equal `text` trimmed and upper-cased. The length
+// is taken before trimming, so spaces around the text lengthen the prefix.
+bool NamePrefixMatches(std::string_view name, std::string_view text);
+// `text` trimmed and upper-cased occurs in `name` trimmed and upper-cased.
+bool NameContains(std::string_view name, std::string_view text);
+
+// The first slot from `from` to ItemCount - 1 whose Name passes the prefix
+// test, else the first from `from` that passes the substring test; -1 when
+// neither finds one.
+int32_t FindSigByName(std::string_view text, int32_t from);
+
+}  // namespace quillo

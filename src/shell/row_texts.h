@@ -1,0 +1,22 @@
+// The texts of the signature list's cells, answered from the store.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "database/store.h"
+
+namespace quillo {
+
+// The list's columns, left to right.
+enum SigColumn { kNameColumn = 0, kSigColumn = 1, kEpColumn = 2, kRatingColumn = 3, kColumnCount = 4 };
+
+// "Dodgy!" for a dodgy signature (its Rating left alone); otherwise Rating :=
+// RateSig of the entry and one "*" per point (empty for 0 or less).
+std::string RatingText(TItem& item);
+
+// The text of a cell: Name, Sig, "Yes"/"No" for EpOnly, or the rating text.
+// Empty for a row outside the store or an unknown column.
+std::string CellText(int32_t row, int column);
+
+}  // namespace quillo
