@@ -26,6 +26,7 @@ struct LineBuffer {
     size_t n = text.size();
     const size_t room = static_cast<size_t>(end - pos);
     if (n > room) n = room;
+    if (n == 0) return;  // an empty view may have no data pointer
     std::memcpy(pos, text.data(), n);
     pos += n;
   }
