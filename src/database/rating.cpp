@@ -1,6 +1,6 @@
 #include "database/rating.h"
 
-#include "support/text.h"
+#include <array>
 
 namespace quillo {
 
@@ -17,29 +17,52 @@ const char* const DodgyReasons[8] = {
 
 namespace {
 
-bool IsSigChar(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || c == '?'; }
+// Character classes for the one pass over a signature text: every character
+// but the space is kept; "?" is a mask; anything but 0-9, A-F, a-f, "?" and
+// the space is bad.
+enum : uint8_t { Kept = 1, Mask = 2, Bad = 4 };
 
-// What the rules look at, gathered in one pass over the text with its spaces
-// left out and its letters upper-cased; nothing is allocated.
+constexpr std::array<uint8_t, 256> MakeClassTable() {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    t[c] = c == ' ' ? 0 : c == '?' ? (Kept | Mask) : hex ? Kept : (Kept | Bad);
+  }
+  return t;
+}
+constexpr auto CharClass = MakeClassTable();
+
+// What the rules look at, with the spaces left out; nothing is allocated.
 struct SigShape {
-  size_t length = 0;          // characters other than spaces
-  size_t masks = 0;           // question marks
-  bool badChar = false;       // a character outside 0-9, A-F, '?'
-  bool oddAtChunkEnd = false; // the running mask count was odd after some pair
+  size_t length = 0;           // characters other than spaces
+  size_t masks = 0;            // question marks
+  bool badChar = false;        // a character outside 0-9, A-F (any case), '?'
+  bool oddAfterAPair = false;  // the running mask count was odd after some pair
 };
 
 SigShape ShapeOf(std::string_view text) {
+  // Every drawn row and every recount runs this over a whole signature.
+  // A pair with exactly one mask is the first point where the running mask
+  // count turns odd. (The last, single character needs no test: the count
+  // after it is the total, which is only looked at when even.)
   SigShape s;
-  for (char c : text) {
-    if (c == ' ') continue;
-    c = UpperChar(c);
-    if (c == '?') ++s.masks;
-    else if (!IsSigChar(c)) s.badChar = true;
-    ++s.length;
-    if (s.length % 2 == 0 && s.masks % 2 == 1) s.oddAtChunkEnd = true;
+  uint32_t classes = 0;
+  uint32_t pairMasks = 0;  // masks in the pair being read, mod 2
+  uint32_t oddPair = 0;
+  for (const char c : text) {
+    const uint32_t k = CharClass[static_cast<unsigned char>(c)];
+    if (k == 0) continue;  // a space
+    classes |= k;
+    const uint32_t mask = (k & Mask) >> 1;
+    s.masks += mask;
+    pairMasks ^= mask;
+    if (++s.length % 2 == 0) {
+      oddPair |= pairMasks;
+      pairMasks = 0;
+    }
   }
-  // The last chunk may be a single character.
-  if (s.length % 2 == 1 && s.masks % 2 == 1) s.oddAtChunkEnd = true;
+  s.badChar = (classes & Bad) != 0;
+  s.oddAfterAPair = oddPair != 0;
   return s;
 }
 
@@ -47,7 +70,7 @@ int CodeOf(const SigShape& s) {
   size_t k = s.masks;
   if (s.masks % 2 == 1) {
     k = 1;
-  } else if (s.masks > 0 && s.oddAtChunkEnd) {
+  } else if (s.masks > 0 && s.oddAfterAPair) {
     return 6;  // a pair holding exactly one '?'
   }
   if (s.length > 0 && k == s.length) return 7;

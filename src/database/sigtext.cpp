@@ -31,15 +31,17 @@ std::string FormatSig(std::string_view text) {
   while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '?' || text[end - 1] == '\0')) --end;
   std::string result;
   if (end == 0) return result;
-  result.reserve(end + end / 2 + 1);
-  size_t kept = 0;  // characters emitted so far; a pair starts at every even count
+  result.resize(end + end / 2);  // room for every character and a space per pair
+  char* out = result.data();
+  size_t kept = 0;  // characters written so far; a pair starts at every even count
   for (size_t i = 0; i < end; ++i) {
     const char c = text[i];
     if (c == ' ') continue;
-    if (kept > 0 && kept % 2 == 0) result.push_back(' ');
-    result.push_back(UpperChar(c));
+    if (kept > 0 && kept % 2 == 0) *out++ = ' ';
+    *out++ = UpperChar(c);
     ++kept;
   }
+  result.resize(static_cast<size_t>(out - result.data()));
   return result;
 }
 

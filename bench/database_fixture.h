@@ -1,0 +1,70 @@
+// Realistic signature stores and database files for the benchmarks: 8 to 300
+// bytes per signature, many sharing the usual entry-point openings, some
+// masks, some dodgy, comments and CR LF line ends.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "database/store.h"
+
+namespace quillo::benchdata {
+
+inline std::string RandomSig(std::mt19937& random) {
+  static const char* const openings[] = {"55 8B EC", "60 E8 00 00 00 00", "53 56 57", "E8 ?? ?? ?? ?? E9", "B8"};
+  static const char hex[] = "0123456789ABCDEF";
+  const int bytes = 8 + static_cast<int>(random() % 293);
+  std::string sig = openings[random() % 5];
+  int have = static_cast<int>((sig.size() + 1) / 3);
+  const bool dodgy = random() % 25 == 0;
+  for (; have < bytes; ++have) {
+    sig += ' ';
+    if (random() % 12 == 0) {
+      sig += "??";
+    } else {
+      sig += hex[random() % 16];
+      sig += hex[random() % 16];
+    }
+  }
+  if (dodgy) sig += random() % 2 ? " 7" : " 5?";
+  while (sig.size() >= 2 && sig.compare(sig.size() - 2, 2, "??") == 0) sig.replace(sig.size() - 2, 2, "90");
+  return sig;
+}
+
+// `count` signatures of which `duplicates` repeat an earlier one's text
+// (under another name), the copies spread over the store.
+inline void FillStore(int32_t count, int32_t duplicates, uint32_t seed = 7) {
+  std::mt19937 random(seed);
+  ResetStore();
+  std::vector<int32_t> copies;
+  for (int32_t k = 0; k < duplicates; ++k) copies.push_back(1 + static_cast<int32_t>(random() % (count - 1)));
+  std::vector<bool> isCopy(static_cast<size_t>(count), false);
+  for (int32_t at : copies) isCopy[static_cast<size_t>(at)] = true;
+  for (int32_t i = 0; i < count; ++i) {
+    TItem& item = Database[static_cast<size_t>(AppendItem())];
+    item.Name = "Packer " + std::to_string(i) + " v1." + std::to_string(i % 10);
+    item.Sig = isCopy[static_cast<size_t>(i)] ? Database[random() % static_cast<size_t>(i)].Sig : RandomSig(random);
+    item.EpOnly = random() % 3 == 0;
+  }
+}
+
+// The text of a user database file with `count` entries, written the way
+// people write them: comments, lower-case hexadecimal now and then, CR LF.
+inline std::string DatabaseText(int32_t count, uint32_t seed = 11) {
+  std::mt19937 random(seed);
+  std::string text = ";  a user database\r\n\r\n";
+  for (int32_t i = 0; i < count; ++i) {
+    if (i % 50 == 0) text += "; ---- group " + std::to_string(i / 50) + " ----\r\n";
+    std::string sig = RandomSig(random);
+    if (random() % 4 == 0)
+      for (char& c : sig) c = static_cast<char>(c >= 'A' && c <= 'F' ? c + 0x20 : c);
+    text += "[Packer " + std::to_string(i) + " v1." + std::to_string(i % 10) + "]\r\n";
+    text += (random() % 5 ? "signature = " : "Signature=") + sig + "\r\n";
+    text += random() % 2 ? "ep_only = true\r\n\r\n" : "ep_only = false\r\n\r\n";
+  }
+  return text;
+}
+
+}  // namespace quillo::benchdata
