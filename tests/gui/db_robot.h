@@ -80,7 +80,7 @@ struct ScanSeen {
 // Sends `message` to `target` from a thread of its own, as a user's action
 // that may open prompts and message boxes, and answers them until the
 // handler has returned: `answer` gets each duplicate prompt and presses one
-// of its buttons (or closes it); message boxes are answered OK.
+// of its buttons (or closes it); message boxes are answered OK, questions No.
 inline ScanSeen SendAndAnswer(HWND target, UINT message, WPARAM wParam, LPARAM lParam,
                               const std::function<void(const DupePromptSeen&)>& answer) {
   ScanSeen seen;
@@ -102,7 +102,7 @@ inline ScanSeen SendAndAnswer(HWND target, UINT message, WPARAM wParam, LPARAM l
         if (FindTopWindow("#32770")) {
           MessageBoxInfo box = WaitForMessageBox();
           seen.boxes.push_back(box);
-          AnswerMessageBox(box, "OK");
+          AnswerMessageBox(box, FindChild(box.window, "Button", "OK") ? "OK" : "&No");
           return false;
         }
         return handled.load();
