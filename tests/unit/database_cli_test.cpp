@@ -18,11 +18,6 @@ struct CliRun {
 class CliTest : public ::testing::Test {
  protected:
   TempFolder folder;
-  std::string Put(const std::string& name, const std::string& bytes) {
-    const std::string path = folder.File(name);
-    WriteBytes(path, bytes);
-    return path;
-  }
   CliRun Run(const std::string& args) {
     const std::string out = folder.File("stdout"), err = folder.File("stderr");
     const std::string command = std::string("'") + QUILLO_CLI + "' " + args + " >'" + out + "' 2>'" + err + "'";
@@ -52,7 +47,7 @@ TEST_F(CliTest, CheckListsWhatTheEditorShows) {
 }
 
 TEST_F(CliTest, NormalizeWritesWhatTheEditorSaves) {
-  const std::string input = Put("in.txt", Fixture("messy.txt"));
+  const std::string input = folder.Put("in.txt", Fixture("messy.txt"));
   const CliRun toStdout = Run("normalize '" + input + "'");
   EXPECT_EQ(toStdout.status, 0);
   EXPECT_EQ(toStdout.out, Fixture("messy.normalized.txt"));
@@ -65,8 +60,8 @@ TEST_F(CliTest, NormalizeWritesWhatTheEditorSaves) {
 
 TEST_F(CliTest, NormalizeSortKeys) {
   const std::string long_ = "55 8B EC 6A FF 68 00 00 11 22 33 44 55 66 77 88 99 AA BB CC DD";
-  const std::string input = Put("in.txt", Entry("b", "90 90", false) + Entry("C", long_, true) +
-                                              Entry("a", "11 22", false) + Entry("D", "90 90", true));
+  const std::string input = folder.Put("in.txt", Entry("b", "90 90", false) + Entry("C", long_, true) +
+                                                     Entry("a", "11 22", false) + Entry("D", "90 90", true));
   const struct {
     const char* key;
     std::vector<std::string> order;
@@ -87,7 +82,7 @@ TEST_F(CliTest, NormalizeSortKeys) {
 }
 
 TEST_F(CliTest, TroubleGivesOneLineAndStatusTwo) {
-  const std::string input = Put("in.txt", Entry("A", "55", true));
+  const std::string input = folder.Put("in.txt", Entry("A", "55", true));
   const std::string missing = folder.File("missing.txt");
   const std::string cases[] = {
       "check '" + missing + "'",
@@ -100,7 +95,7 @@ TEST_F(CliTest, TroubleGivesOneLineAndStatusTwo) {
       "normalize '" + input + "' --frobnicate",
       "normalize '" + input + "' -o '" + folder.File("no folder/out.txt") + "'",
       "merge '" + folder.File("out.txt") + "' '" + missing + "'",
-      "merge '" + folder.File("out.txt") + "' '" + Put("notes.txt", "just notes") + "'",
+      "merge '" + folder.File("out.txt") + "' '" + folder.Put("notes.txt", "just notes") + "'",
       "merge '" + folder.File("out.txt") + "'",
       "merge '" + folder.File("out.txt") + "' '" + input + "' --dupes maybe",
   };
@@ -133,8 +128,10 @@ TEST_F(CliTest, HelpExplainsEveryOption) {
 
 TEST_F(CliTest, MergeRemovesLaterDuplicatesAndReportsCounts) {
   const std::string x = "55 8B EC 6A FF 68 00 00";
-  const std::string first = Put("first.txt", Entry("One", x, true) + Entry("Two", "60 E8 00 00 00 00 5D C3", false));
-  const std::string peTools = Put("pe.txt", "<<BEGIN>>\n[Copy of One=558bec6aff680000]\n[Three=60E8::::::::5DC3]\n<<END>>\n");
+  const std::string first =
+      folder.Put("first.txt", Entry("One", x, true) + Entry("Two", "60 E8 00 00 00 00 5D C3", false));
+  const std::string peTools =
+      folder.Put("pe.txt", "<<BEGIN>>\n[Copy of One=558bec6aff680000]\n[Three=60E8::::::::5DC3]\n<<END>>\n");
   const std::string out = folder.File("merged.txt");
   const CliRun run = Run("merge '" + out + "' '" + first + "' '" + peTools + "'");
   EXPECT_EQ(run.status, 0) << run.err;
@@ -151,8 +148,8 @@ TEST_F(CliTest, MergeRemovesLaterDuplicatesAndReportsCounts) {
 }
 
 TEST_F(CliTest, MergeIntoOneOfItsInputs) {
-  const std::string db = Put("UserDB.TXT", Entry("A", "55 8B EC 6A FF 68 00 00", true));
-  const std::string other = Put("other.txt", Entry("B", "55 8B EC 6A FF 68 00 11", false));
+  const std::string db = folder.Put("UserDB.TXT", Entry("A", "55 8B EC 6A FF 68 00 00", true));
+  const std::string other = folder.Put("other.txt", Entry("B", "55 8B EC 6A FF 68 00 11", false));
   ASSERT_EQ(Run("merge '" + db + "' '" + db + "' '" + other + "'").status, 0);
   const std::string merged = ReadBytes(db);
   EXPECT_NE(merged.find("[A]"), std::string::npos);

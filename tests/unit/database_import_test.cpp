@@ -42,11 +42,6 @@ namespace {
 class ImportTest : public DatabaseTest {
  protected:
   TempFolder folder;
-  std::string Put(const std::string& name, const std::string& bytes) {
-    const std::string path = folder.File(name);
-    WriteBytes(path, bytes);
-    return path;
-  }
 };
 
 const std::string Sound1 = "55 8B EC 6A FF 68 00 00";
@@ -72,7 +67,7 @@ TEST_F(ImportTest, FormatIsRecognisedFromTheFirstKilobyte) {
       {"", false, false},
   };
   for (const auto& c : cases) {
-    const std::string path = Put("f.txt", c.bytes);
+    const std::string path = folder.Put("f.txt", c.bytes);
     EXPECT_EQ(IsUserDbFile(path), c.userDb) << c.bytes.substr(0, 40);
     EXPECT_EQ(IsPEToolsFile(path), c.peTools) << c.bytes.substr(0, 40);
   }
@@ -106,7 +101,7 @@ TEST_F(ImportTest, ImportIntoEmptyStoreReportsEverySignature) {
 
 TEST_F(ImportTest, CountIsTheGrowthAfterTheDuplicateScan) {
   AddSig("Old", Sound1);
-  const std::string path = Put("db.txt", "[Copy of Old]\nsignature = " + Sound1 +
+  const std::string path = folder.Put("db.txt", "[Copy of Old]\nsignature = " + Sound1 +
                                              "\nep_only = false\n[New]\nsignature = " + Sound2 + "\nep_only = true\n");
   Recorded.answers = {DupeYes};
   ASSERT_TRUE(ImportSigFile(path));
@@ -135,7 +130,7 @@ TEST_F(ImportTest, StaleSigTotalDoesNotSkewTheCount) {
   AddSig("Only", Sound1);
   EmptyItem(0);
   SigTotal = 1;  // a lone emptied slot is never compacted, so the total lags
-  const std::string path = Put("db.txt", "[New]\nsignature = " + Sound2 + "\nep_only = true\n");
+  const std::string path = folder.Put("db.txt", "[New]\nsignature = " + Sound2 + "\nep_only = true\n");
   ASSERT_TRUE(ImportSigFile(path));
   ASSERT_FALSE(Recorded.notices.empty());
   EXPECT_EQ(Recorded.notices.back().text, "Imported 1 Sigs!");
@@ -143,7 +138,7 @@ TEST_F(ImportTest, StaleSigTotalDoesNotSkewTheCount) {
 
 TEST_F(ImportTest, OtherFilesArePassedOverInSilence) {
   AddSig("A", Sound1);
-  EXPECT_FALSE(ImportSigFile(Put("notes.txt", "nothing to see")));
+  EXPECT_FALSE(ImportSigFile(folder.Put("notes.txt", "nothing to see")));
   EXPECT_FALSE(ImportSigFile(folder.File("missing.txt")));
   EXPECT_FALSE(ImportSigFile(folder.path().string()));
   EXPECT_EQ(ItemCount, 1);

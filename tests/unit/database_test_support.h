@@ -127,6 +127,11 @@ class TempFolder {
     std::filesystem::remove_all(path_, ec);
   }
   std::string File(const std::string& name) const { return (path_ / name).string(); }
+  // Writes a file into the folder; returns its path.
+  std::string Put(const std::string& name, const std::string& bytes) const {
+    WriteBytes(path_ / name, bytes);
+    return File(name);
+  }
   const std::filesystem::path& path() const { return path_; }
 
  private:

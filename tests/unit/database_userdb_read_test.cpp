@@ -15,9 +15,7 @@ class UserDbReadTest : public DatabaseTest {
   TempFolder folder;
   // Reads `text` as an import file into the store.
   ReadResult Read(const std::string& text) {
-    const std::string path = folder.File("in.txt");
-    WriteBytes(path, text);
-    return ReadUserDbFile(path);
+    return ReadUserDbFile(folder.Put("in.txt", text));
   }
   const TItem& Slot(int32_t i) { return Database[static_cast<size_t>(i)]; }
 };
