@@ -41,11 +41,6 @@ inline uint32_t Read32(const uint8_t* p) {
 
 }  // namespace
 
-uint32_t PropertyWord(const TDecodedInstr& decoded) {
-  const uint8_t opcode = static_cast<uint8_t>(decoded.Opcode);
-  return decoded.TwoByte ? TwoByteProps[opcode] : OneByteProps[opcode];
-}
-
 uint32_t DecodeInstruction(const uint8_t* code, TDecodedInstr& d, bool mode16) {
   d.Code = code;
   const uint8_t* p = code;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "disasm/mnemonics.h"
+#include "disasm/opcode_tables.h"
 
 namespace quillo {
 
@@ -55,7 +56,10 @@ struct TDecodedInstr {
 uint32_t DecodeInstruction(const uint8_t* code, TDecodedInstr& decoded, bool mode16);
 
 // The property word of the decoded opcode (either map).
-uint32_t PropertyWord(const TDecodedInstr& decoded);
+inline uint32_t PropertyWord(const TDecodedInstr& decoded) {
+  const uint8_t opcode = static_cast<uint8_t>(decoded.Opcode);
+  return decoded.TwoByte ? TwoByteProps[opcode] : OneByteProps[opcode];
+}
 
 // The mnemonic number (mn::invalid when there is none). Takes an F3 prefix
 // into an SSE scalar mnemonic, clearing rep and repnz and setting F3Taken.

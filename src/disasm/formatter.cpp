@@ -1,5 +1,6 @@
 #include "disasm/formatter.h"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -12,6 +13,17 @@ namespace {
 
 constexpr char HexDigits[] = "0123456789ABCDEF";
 
+// "00".."FF": the bytes column two characters at a time.
+constexpr std::array<char, 512> BuildBytePairs() {
+  std::array<char, 512> pairs{};
+  for (int i = 0; i < 256; ++i) {
+    pairs[2 * i] = HexDigits[i >> 4];
+    pairs[2 * i + 1] = HexDigits[i & 15];
+  }
+  return pairs;
+}
+constexpr std::array<char, 512> BytePairs = BuildBytePairs();
+
 // A bounded line under construction: text past the capacity is dropped.
 struct LineBuffer {
   char* start;
@@ -19,23 +31,67 @@ struct LineBuffer {
   char* end;  // one before the terminating zero's place
 
   size_t Size() const { return static_cast<size_t>(pos - start); }
+  size_t Room() const { return static_cast<size_t>(end - pos); }
   void Put(char c) {
     if (pos < end) *pos++ = c;
   }
   void Put(std::string_view text) {
     size_t n = text.size();
-    const size_t room = static_cast<size_t>(end - pos);
-    if (n > room) n = room;
+    if (n > Room()) n = Room();
     if (n == 0) return;  // an empty view may have no data pointer
     std::memcpy(pos, text.data(), n);
     pos += n;
   }
+  // Names and literals are copied whole at their fixed width, then the
+  // position moves by their length: constant-size copies, no call.
+  template <size_t Width>
+  void PutFixed(const char (&text)[Width], size_t length) {
+    if (Room() < Width) {
+      Put(std::string_view(text, length));
+      return;
+    }
+    std::memcpy(pos, text, Width);
+    pos += length;
+  }
+  template <size_t N>
+  void PutLiteral(const char (&text)[N]) {
+    PutFixed(text, N - 1);
+  }
+  void Put(const names::Name& name) { PutFixed(name.text, name.length); }
+  // Spaces up to `column` characters, eight at a time where there is room.
+  void PadTo(size_t column) {
+    if (column <= Size()) return;
+    size_t n = column - Size();
+    if (n > Room()) n = Room();
+    if (Room() >= n + 8) {
+      for (size_t i = 0; i < n; i += 8) std::memcpy(pos + i, "        ", 8);
+    } else {
+      std::memset(pos, ' ', n);
+    }
+    pos += n;
+  }
+  // Copies n bytes, eight at a time where both sides have room for it.
+  void PutChunks(const char* text, size_t n, size_t sourceRoom) {
+    if (n > Room()) n = Room();
+    if (Room() >= n + 8 && sourceRoom >= n + 8) {
+      for (size_t i = 0; i < n; i += 8) std::memcpy(pos + i, text + i, 8);
+      pos += n;
+    } else {
+      Put(std::string_view(text, n));
+    }
+  }
   // Upper-case hex with at least minDigits digits.
   void Hex(uint32_t value, int minDigits) {
-    int digits = 1;
-    while (digits < 8 && (value >> (4 * digits)) != 0) ++digits;
+    int digits = value ? (32 - __builtin_clz(value) + 3) / 4 : 1;
     if (digits < minDigits) digits = minDigits;
-    for (int i = digits - 1; i >= 0; --i) Put(HexDigits[(value >> (4 * i)) & 15]);
+    if (static_cast<size_t>(digits) > Room()) return;
+    for (int i = digits - 1; i >= 0; --i, value >>= 4) pos[i] = HexDigits[value & 15];
+    pos += digits;
+  }
+  void HexByte(uint8_t value) {
+    if (Room() < 2) return;
+    std::memcpy(pos, &BytePairs[2 * value], 2);
+    pos += 2;
   }
 };
 
@@ -53,16 +109,18 @@ void PutSigned(LineBuffer& line, int32_t value, int digits) {
   line.Put('h');
 }
 
-std::string_view SegmentText(uint16_t prefixes, bool upper) {
+constexpr names::Name NoName{};
+
+const names::Name& SegmentText(uint16_t prefixes, bool upper) {
   for (int i = 0; i < 6; ++i) {
-    if (prefixes & (pfx::CS << i)) return (upper ? names::SegmentTextsUpper : names::SegmentTexts)[i].view();
+    if (prefixes & (pfx::CS << i)) return (upper ? names::SegmentTextsUpper : names::SegmentTexts)[i];
   }
-  return {};
+  return NoName;
 }
 
-std::string_view RegisterName(uint32_t code, bool upper) {
-  if (code >= static_cast<uint32_t>(reg::Count)) return {};
-  return (upper ? names::RegisterNamesUpper : names::RegisterNames)[code].view();
+const names::Name& RegisterName(uint32_t code, bool upper) {
+  if (code >= static_cast<uint32_t>(reg::Count)) return NoName;
+  return (upper ? names::RegisterNamesUpper : names::RegisterNames)[code];
 }
 
 // The operand text, without the separator after it.
@@ -70,14 +128,14 @@ struct OperandWriter {
   LineBuffer& line;
   const TInstrDesc& desc;
   bool upper;
-  std::string_view segment;
+  const names::Name& segment;
   const TOperand* displacement;  // the displacement beside a memory operand, or nullptr
   uint32_t address;              // of the instruction, for branch targets
   bool relativeDollar;
 
   void SizeWord(uint8_t accessClass) {
     if (desc.Flags & flag::ExplicitSize) {
-      line.Put(names::ExplicitSizeWords[(desc.Flags >> flag::ExplicitShift) & 7].view());
+      line.Put(names::ExplicitSizeWords[(desc.Flags >> flag::ExplicitShift) & 7]);
       line.Put(' ');
     } else if (desc.Flags & flag::SizeNeeded) {
       line.Put(names::ClassSizeWord(accessClass));
@@ -92,7 +150,7 @@ struct OperandWriter {
   void DirectAddress(uint32_t value, uint8_t digitsClass, uint8_t accessClass) {
     OpenBracket(accessClass);
     line.Hex(value, DigitsOfClass(digitsClass));
-    line.Put("h]");
+    line.PutLiteral("h]");
   }
   void DisplacementText() {
     if (!displacement) return;
@@ -157,7 +215,7 @@ struct OperandWriter {
     if (o.Value & opkind::Addr32) {
       line.Put(RegisterName(cls::Dword + (o.Value & 7), upper));
     } else {
-      line.Put((upper ? names::Form16NamesUpper : names::Form16Names)[o.Value & 7].view());
+      line.Put((upper ? names::Form16NamesUpper : names::Form16Names)[o.Value & 7]);
     }
     DisplacementText();
     line.Put(']');
@@ -188,40 +246,65 @@ struct OperandWriter {
   }
 };
 
-bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
-char Upper(char c) { return IsLower(c) ? static_cast<char>(c - 32) : c; }
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
-void Capitalize(char* text, size_t length, const TFormatOptions& options) {
-  if (options.AllCaps) {
-    for (size_t i = 0; i < length; ++i) text[i] = Upper(text[i]);
-    return;
-  }
-  if (!options.CapitalizeWords) return;
-  if (length > 0 && options.Column == 0) text[0] = Upper(text[0]);
-  for (size_t i = 1; i < length; ++i) {
-    if (text[i - 1] == ' ' || text[i - 1] == ',') text[i] = Upper(text[i]);
-  }
+// Character classes of the finishing pass.
+enum : uint8_t { kSpace = 1, kComma = 2, kOperator = 4, kLower = 8 };  // kOperator: * + -
+constexpr std::array<uint8_t, 256> BuildCharClasses() {
+  std::array<uint8_t, 256> classes{};
+  classes[' '] = kSpace;
+  classes[','] = kComma;
+  classes['*'] = classes['+'] = classes['-'] = kOperator;
+  for (int c = 'a'; c <= 'z'; ++c) classes[c] = kLower;
+  return classes;
 }
+constexpr std::array<uint8_t, 256> CharClasses = BuildCharClasses();
+inline uint8_t ClassOf(char c) { return CharClasses[static_cast<unsigned char>(c)]; }
 
-// Pads the mnemonic field to 6 characters and puts spaces around operators.
-void SpaceOut(const char* text, size_t length, LineBuffer& out, uint8_t column) {
-  size_t split = column;
-  while (split < length && text[split] != ' ') ++split;
-  if (split >= length) {
-    out.Put(std::string_view(text, length));
-    return;
+// Capitalisation, then the spacing of SpaceOperands, from `raw` (zero at
+// `length`) into `out` in one pass. Text before `textStart` (address, bytes,
+// padding) holds no lower-case letter, so it is copied as it is.
+void Finish(const char* raw, size_t textStart, size_t length, size_t rawSize, const TFormatOptions& options,
+            LineBuffer& out) {
+  const bool allCaps = options.AllCaps;
+  const bool words = options.CapitalizeWords && !allCaps;
+  // The character at i as capitalisation leaves it (by the unchanged one before it).
+  const auto shaped = [&](size_t i) {
+    const char c = raw[i];
+    if (!(ClassOf(c) & kLower)) return c;
+    if (allCaps) return Upper(c);
+    if (words && (i == 0 ? options.Column == 0 : (ClassOf(raw[i - 1]) & (kSpace | kComma)) != 0)) return Upper(c);
+    return c;
+  };
+
+  // The mnemonic field ends at the first space at or after Column.
+  size_t split = length;
+  if (options.SpaceOperands) {
+    split = options.Column;
+    while (split < length && raw[split] != ' ') ++split;  // a few characters: no call
   }
-  out.Put(std::string_view(text, split));
-  while (out.Size() < static_cast<size_t>(column) + 6 && out.pos < out.end) out.Put(' ');
-  for (size_t i = split; i < length; ++i) {
-    const char c = text[i];
-    const char next = i + 1 < length ? text[i + 1] : '\0';
-    if (c == '+' && next == '+') continue;
-    out.Put(c);
-    const bool beforeOperator = c != ' ' && (next == '*' || next == '+' || next == '-');
-    const bool afterOperator = (c == '*' || c == '+' || c == ',' || c == '-') && next != ' ';
-    if (beforeOperator || afterOperator) out.Put(' ');
+  const size_t copied = textStart < split ? textStart : split;
+  const size_t prefix = copied < length ? copied : length;
+  out.PutChunks(raw, prefix, rawSize);
+  for (size_t i = prefix; i < split && i < length; ++i) out.Put(shaped(i));
+  if (split >= length) return;
+
+  out.PadTo(static_cast<size_t>(options.Column) + 6);
+  char* o = out.pos;
+  for (size_t i = split; i < length && out.end - o >= 2; ++i) {
+    const char c = shaped(i);
+    const uint8_t here = ClassOf(c), next = ClassOf(raw[i + 1]);
+    if (!((here | next) & (kComma | kOperator))) {  // nothing to space here
+      *o++ = c;
+      continue;
+    }
+    if (c == '+' && raw[i + 1] == '+') continue;
+    *o++ = c;
+    const bool beforeOperator = !(here & kSpace) && (next & kOperator);
+    const bool afterOperator = (here & (kOperator | kComma)) && !(next & kSpace);
+    if (beforeOperator || afterOperator) *o++ = ' ';
   }
+  out.pos = o;
 }
 
 }  // namespace
@@ -235,22 +318,23 @@ void FormatInstruction(char* out, const TInstrDesc& desc, const TFormatOptions& 
       options.Address ? options.Address : static_cast<uint32_t>(reinterpret_cast<uintptr_t>(desc.Code));
 
   if (options.ShowAddress) {
-    line.Hex(address, 8);
-    line.Put(": ");
+    for (int shift = 24; shift >= 0; shift -= 8) line.HexByte(static_cast<uint8_t>(address >> shift));
+    line.PutLiteral(": ");
   }
   if (options.ShowBytes) {
-    for (int i = 0; i < desc.Length; ++i) line.Hex(desc.Code[i], 2);
+    for (int i = 0; i < desc.Length; ++i) line.HexByte(desc.Code[i]);
   }
-  while (line.Size() < options.Column) line.Put(' ');
+  line.PadTo(options.Column);
+  const size_t textStart = line.Size();
 
-  if (desc.Prefixes & pfx::Lock) line.Put("lock ");
-  if (desc.Prefixes & pfx::Rep) line.Put("rep ");
-  else if (desc.Prefixes & pfx::Repnz) line.Put("repnz ");
+  if (desc.Prefixes & pfx::Lock) line.PutLiteral("lock ");
+  if (desc.Prefixes & pfx::Rep) line.PutLiteral("rep ");
+  else if (desc.Prefixes & pfx::Repnz) line.PutLiteral("repnz ");
   const TMnemonicName& name = MnemonicNames[desc.Mnemonic < MnemonicCount ? desc.Mnemonic : mn::invalid];
-  line.Put(std::string_view(name.Text, name.Length));
-  if (desc.Flags & flag::Condition) line.Put(names::ConditionNames[(desc.Flags >> flag::ConditionShift) & 15].view());
+  line.PutFixed(name.Text, name.Length);
+  if (desc.Flags & flag::Condition) line.Put(names::ConditionNames[(desc.Flags >> flag::ConditionShift) & 15]);
   line.Put(' ');
-  if (desc.Flags & flag::Far) line.Put("far ");
+  if (desc.Flags & flag::Far) line.PutLiteral("far ");
 
   const TOperand* displacement = nullptr;
   bool hasMemory = false;
@@ -266,18 +350,15 @@ void FormatInstruction(char* out, const TInstrDesc& desc, const TFormatOptions& 
   const char* lastSeparator = nullptr;
   for (int i = 0; i < desc.OperandCount && i < 4; ++i) {
     if (writer.Write(desc.Operands[i])) {
-      line.Put(", ");
+      line.PutLiteral(", ");
       lastSeparator = line.pos;
     }
   }
   if (lastSeparator && lastSeparator == line.pos && line.Size() >= 2) line.pos -= 2;
 
-  const size_t length = line.Size();
-  Capitalize(raw, length, options);
-
+  *line.pos = '\0';  // the finishing pass looks one character ahead
   LineBuffer result{out, out, out + FormatBufferSize - 1};
-  if (options.SpaceOperands) SpaceOut(raw, length, result, options.Column);
-  else result.Put(std::string_view(raw, length));
+  Finish(raw, textStart, line.Size(), sizeof(raw), options, result);
   *result.pos = '\0';
 }
 

@@ -65,8 +65,10 @@ inline constexpr auto ConditionNames = MakeNames(ConditionSource, false);
 inline constexpr auto ExplicitSizeWords = MakeNames(ExplicitSizeSource, false);
 
 // By size class: byte, word, dword (MMX and the rest count as dword).
-constexpr std::string_view ClassSizeWord(uint8_t sizeClass) {
-  return sizeClass == 0 ? "byte ptr" : sizeClass == 8 ? "word ptr" : "dword ptr";
+constexpr const char* ClassSizeSource[3] = {"byte ptr", "word ptr", "dword ptr"};
+inline constexpr auto ClassSizeWords = MakeNames(ClassSizeSource, false);
+constexpr const Name& ClassSizeWord(uint8_t sizeClass) {
+  return ClassSizeWords[sizeClass == 0 ? 0 : sizeClass == 8 ? 1 : 2];
 }
 
 }  // namespace quillo::names
