@@ -37,74 +37,98 @@ def blend(a, b, t):
     return tuple(int(round(a[i] * (1 - t) + b[i] * t)) for i in range(3))
 
 
-def disc(px, cx, cy, r, colour, edge=None):
-    """Anti-aliased filled circle; `edge` draws a 1-pixel rim."""
-    h, w = len(px), len(px[0])
-    for y in range(h):
-        for x in range(w):
-            d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
-            if d <= r - 0.5:
-                c = colour
-                if edge and d > r - 1.5:
-                    c = edge
-                px[y][x] = c
-            elif d < r + 0.5:
-                t = r + 0.5 - d
-                px[y][x] = blend(px[y][x], edge or colour, t)
-
-
-def arc(px, cx, cy, r, a0, a1, colour, width=1.2):
-    h, w = len(px), len(px[0])
-    for y in range(h):
-        for x in range(w):
-            dx, dy = x + 0.5 - cx, y + 0.5 - cy
-            d = math.hypot(dx, dy)
-            ang = math.degrees(math.atan2(dy, dx))
-            if a0 <= ang <= a1 and abs(d - r) < width:
-                px[y][x] = blend(px[y][x], colour, min(1.0, width - abs(d - r)))
-
-
-def line(px, x0, y0, x1, y1, colour, width=1.0):
-    h, w = len(px), len(px[0])
-    for y in range(h):
-        for x in range(w):
-            X, Y = x + 0.5, y + 0.5
-            vx, vy = x1 - x0, y1 - y0
-            t = max(0.0, min(1.0, ((X - x0) * vx + (Y - y0) * vy) / (vx * vx + vy * vy)))
-            d = math.hypot(X - (x0 + t * vx), Y - (y0 + t * vy))
-            if d < width:
-                px[y][x] = blend(px[y][x], colour, min(1.0, width - d))
-
-
 FACE_BG = (245, 249, 253)  # transparent colour of Smile, Unsure and Grin
 WHITE = (255, 255, 255)    # transparent colour of Dodgy
 INK = (60, 40, 10)
 
 
-def face(bg, fill, rim):
-    px = canvas(20, 20, bg)
-    disc(px, 10, 10, 9, fill, rim)
-    disc(px, 7, 8, 1.3, INK)
-    disc(px, 13, 8, 1.3, INK)
+def coverage(w, h, shade, n=8):
+    """Samples shade(x, y) -> colour or None n x n times per pixel; returns
+    rows of (covered fraction, mean colour of the covered samples)."""
+    rows = []
+    for y in range(h):
+        row = []
+        for x in range(w):
+            acc, hits = [0.0, 0.0, 0.0], 0
+            for sy in range(n):
+                for sx in range(n):
+                    c = shade(x + (sx + 0.5) / n, y + (sy + 0.5) / n)
+                    if c is not None:
+                        hits += 1
+                        for i in range(3):
+                            acc[i] += c[i]
+            mean = tuple(int(round(a / hits)) for a in acc) if hits else (0, 0, 0)
+            row.append((hits / (n * n), mean))
+        rows.append(row)
+    return rows
+
+
+def keyed(w, h, shade, key):
+    """A picture on a colour-keyed background: a pixel is the shape's colour
+    when the shape covers most of it, else the key. Edges are not blended
+    with the key, so no light fringe shows on the list's tinted rows."""
+    px = canvas(w, h, key)
+    for y, row in enumerate(coverage(w, h, shade)):
+        for x, (cov, c) in enumerate(row):
+            if cov >= 0.5:
+                px[y][x] = c if c != key else (c[0], c[1], max(0, c[2] - 1))
     return px
+
+
+def ellipse_in(x, y, cx, cy, rx, ry):
+    return ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1
+
+
+def near_segment(x, y, x0, y0, x1, y1, half_width):
+    vx, vy = x1 - x0, y1 - y0
+    t = max(0.0, min(1.0, ((x - x0) * vx + (y - y0) * vy) / (vx * vx + vy * vy)))
+    return math.hypot(x - (x0 + t * vx), y - (y0 + t * vy)) <= half_width
+
+
+def rating_face(light, dark, rim, mouth, brows=None):
+    """20 x 20: a round face lit from the top left, with a dark rim, eyes with
+    a glint, and a mouth given as a test mouth(x, y)."""
+    def shade(x, y):
+        d = math.hypot(x - 10, y - 10)
+        if d > 9.4:
+            return None
+        if d > 8.4:
+            return rim
+        for ex in (7.0, 13.0):
+            if ellipse_in(x, y, ex, 7.9, 1.15, 1.65):
+                return (250, 250, 240) if ellipse_in(x, y, ex - 0.35, 7.2, 0.45, 0.5) else INK
+        if brows and brows(x, y):
+            return INK
+        if mouth(x, y):
+            return INK
+        if ellipse_in(x, y, 6.8, 4.9, 2.6, 1.5):
+            return blend(light, (255, 255, 250), 0.55)  # highlight
+        return blend(light, dark, min(1.0, math.hypot(x - 7, y - 5.5) / 11.0))
+    return shade
 
 
 def smile():
-    px = face(FACE_BG, (255, 214, 64), (196, 140, 0))
-    arc(px, 10, 10.5, 4.6, 20, 160, INK, 1.1)
-    return px
+    def mouth(x, y):
+        return y > 11.0 and 4.3 <= math.hypot(x - 10, y - 9.6) <= 5.5 and abs(x - 10) < 4.9
+    return keyed(20, 20, rating_face((255, 236, 120), (236, 168, 20), (150, 95, 0), mouth), FACE_BG)
 
 
 def unsure():
-    px = face(FACE_BG, (170, 200, 240), (70, 110, 170))
-    line(px, 6.5, 14, 13.5, 13, INK, 0.9)
-    return px
+    def mouth(x, y):
+        return near_segment(x, y, 6.6, 14.2, 13.4, 13.0, 0.7)
+
+    def brows(x, y):
+        return near_segment(x, y, 11.6, 4.9, 14.4, 4.2, 0.5)  # one raised brow
+    return keyed(20, 20, rating_face((205, 225, 250), (120, 160, 220), (45, 80, 140), mouth, brows), FACE_BG)
 
 
 def dodgy():
-    px = face(WHITE, (235, 80, 70), (150, 20, 20))
-    arc(px, 10, 17.5, 4.6, -160, -20, INK, 1.1)
-    return px
+    def mouth(x, y):
+        return y < 14.9 and 3.7 <= math.hypot(x - 10, y - 17.9) <= 4.9 and abs(x - 10) < 4.4
+
+    def brows(x, y):
+        return near_segment(x, y, 5.0, 4.6, 8.4, 5.9, 0.55) or near_segment(x, y, 15.0, 4.6, 11.6, 5.9, 0.55)
+    return keyed(20, 20, rating_face((255, 150, 130), (205, 40, 35), (120, 15, 15), mouth, brows), WHITE)
 
 
 SCROLLER_BG = (99, 0, 82)  # background of "Font": the scroller's transparent colour
@@ -189,49 +213,93 @@ def font_strip():
     return px
 
 
+def icon_shade(simple):
+    """MAINICON in 32-unit coordinates: a page of signature bytes (two rows
+    of hex pairs, one masked pair in amber) under a blue quill whose nib
+    rests on the page. `simple` draws fewer, bolder bytes for 16 x 16."""
+    page_edge, page_top, page_bottom = (96, 108, 132), (255, 255, 255), (218, 228, 246)
+    byte, masked = (38, 72, 150), (236, 150, 30)
+    vane_light, vane_dark, shaft, nib = (110, 180, 240), (25, 85, 165), (15, 45, 100), (50, 35, 25)
+    if simple:
+        # On whole pixels of the 16 x 16 image (2 units each), so edges stay sharp.
+        x0, y0, x1, y1, fold, edge = 4.0, 2.0, 26.0, 30.0, 6.0, 2.0
+        rows = [(8.0, 3), (12.0, 2), (16.0, 3), (20.0, 1), (24.0, 2)]
+        height, width, step, first = 2.0, 4.0, 6.0, 8.0
+        masked_at = (2, 1)
+    else:
+        x0, y0, x1, y1, fold, edge = 4.0, 2.0, 24.5, 30.0, 6.0, 1.0
+        rows = [(9.0, 3), (13.5, 3), (18.0, 3), (22.5, 2)]
+        height, width, step, first = 2.6, 3.8, 5.8, 7.0
+        masked_at = (1, 1)
+    tip, top = (12.0, 27.0), (30.5, 1.5)
+
+    def quill(x, y):
+        ax, ay = top[0] - tip[0], top[1] - tip[1]
+        length = math.hypot(ax, ay)
+        t = ((x - tip[0]) * ax + (y - tip[1]) * ay) / (length * length)  # 0 at the nib, 1 at the top
+        side = ((x - tip[0]) * ay - (y - tip[1]) * ax) / length           # signed distance from the shaft
+        if t < 0 or t > 1:
+            return None
+        if t < 0.16:                                                      # nib: a narrowing point
+            return nib if abs(side) <= 0.25 + 5.0 * t else None
+        if abs(side) <= (0.7 if simple else 0.45):
+            return shaft
+        if t > 0.3:
+            width = (4.2 if simple else 3.8) * math.sin(math.pi * (t - 0.3) / 0.72) ** 0.8
+            if abs(side) <= width:
+                barbs = 0.5 + 0.5 * math.sin(t * (28 if simple else 48) + side * 0.6)
+                return blend(vane_light, vane_dark, 0.35 * barbs + 0.5 * (side > 0))
+        return None
+
+    def page(x, y):
+        if not (x0 <= x <= x1 and y0 <= y <= y1):
+            return None
+        dx, dy = x - (x1 - fold), y - y0
+        if dx > 0 and dy < fold:                                          # the folded corner
+            if dx > dy + 0.9:
+                return None
+            if dx > dy:
+                return page_edge
+            return (200, 210, 230) if dx + (fold - dy) > fold - 0.9 else (236, 241, 250)
+        if x < x0 + edge or x > x1 - edge or y < y0 + edge or y > y1 - edge:
+            return page_edge
+        for r, (ry, count) in enumerate(rows):
+            for c in range(count):
+                bx = first + c * step
+                if bx <= x < bx + width and ry <= y < ry + height:
+                    return masked if (r, c) == masked_at else byte
+        return blend(page_top, page_bottom, (y - y0) / (y1 - y0))
+
+    def shade(x, y):
+        return quill(x, y) or page(x, y)
+    return shade
+
+
 def icon_image(size):
-    px = canvas(size, size, (0, 0, 0))
-    mask = [[1] * size for _ in range(size)]
-    s = size / 32.0
-    # a rounded page with a quill-like diagonal stroke and signature bytes
-    for y in range(size):
-        for x in range(size):
-            X, Y = (x + 0.5) / s, (y + 0.5) / s
-            if 4 <= X <= 26 and 2 <= Y <= 30:
-                px[y][x] = blend((250, 250, 255), (210, 220, 245), Y / 32)
-                mask[y][x] = 0
-    for row in range(4):
-        for col in range(3):
-            x0, y0 = 7 + col * 6, 8 + row * 5
-            for y in range(int(y0 * s), int((y0 + 2) * s) + 1):
-                for x in range(int(x0 * s), int((x0 + 4) * s)):
-                    if x < size and y < size:
-                        px[y][x] = (60, 90, 170) if (row + col) % 3 else (200, 60, 60)
-    img = [list(r) for r in px]
-    line(img, 30 * s, 2 * s, 14 * s, 24 * s, (120, 70, 20), 1.6 * s)
-    line(img, 30 * s, 2 * s, 22 * s, 8 * s, (230, 180, 90), 2.2 * s)
-    for y in range(size):
-        for x in range(size):
-            if img[y][x] != (0, 0, 0):
-                mask[y][x] = 0
-    return img, mask
+    """Rows of (r, g, b, a) for a size x size icon image."""
+    shade = icon_shade(size < 24)
+    scale = 32.0 / size
+    rows = coverage(size, size, lambda x, y: shade(x * scale, y * scale))
+    return [[(c[0], c[1], c[2], int(round(cov * 255))) for cov, c in row] for row in rows]
 
 
 def ico(sizes):
+    """A 32-bit icon with an alpha channel (and the AND mask of its fully
+    transparent pixels for systems that ignore alpha)."""
     images = []
     for size in sizes:
-        px, mask = icon_image(size)
+        px = icon_image(size)
         xor = bytearray()
         for y in range(size - 1, -1, -1):
             for x in range(size):
-                r, g, b = px[y][x]
-                xor += bytes((b, g, r, 0 if mask[y][x] else 255))
+                r, g, b, a = px[y][x]
+                xor += bytes((b, g, r, a))
         and_row = ((size + 31) // 32) * 4
         andm = bytearray()
         for y in range(size - 1, -1, -1):
             bits = bytearray(and_row)
             for x in range(size):
-                if mask[y][x]:
+                if px[y][x][3] == 0:
                     bits[x // 8] |= 0x80 >> (x % 8)
             andm += bits
         hdr = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, len(xor) + len(andm), 0, 0, 0, 0)

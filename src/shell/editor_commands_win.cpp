@@ -156,7 +156,7 @@ void CopySigCommand() {
   if (!name.empty() && !sig.empty()) {
     const bool epOnly = SendMessageA(EpOnlyCheck, BM_GETCHECK, 0, 0) == BST_CHECKED;
     CopyTextToClipboard("[" + name + "]" + kCrLf + "signature = " + sig + kCrLf + "ep_only = " +
-                        BoolToTrueFalse(epOnly) + kCrLf);
+                        (epOnly ? "true" : "false") + kCrLf);
   }
   FocusFind();
 }

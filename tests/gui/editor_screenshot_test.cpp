@@ -7,20 +7,6 @@
 
 using namespace gui;
 
-namespace {
-
-// A real click: the list takes the focus and the row is highlighted.
-void ClickRowWithMouse(HWND list, int row) {
-  RECT rect = {};
-  rect.left = LVIR_BOUNDS;
-  SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect));
-  const LPARAM at = MAKELPARAM(rect.left + 40, (rect.top + rect.bottom) / 2);
-  PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  PostMessageA(list, WM_LBUTTONUP, 0, at);
-}
-
-}  // namespace
-
 TEST(EditorScreenshot, RealisticDatabase) {
   const std::vector<Entry> db = RealisticDb();
   WriteUserDb(db);
@@ -29,13 +15,13 @@ TEST(EditorScreenshot, RealisticDatabase) {
     ASSERT_NE(e.list, nullptr);
     Sleep(300);  // let the first paint settle before the picture
     Screenshot(e.window, "editor_opened");
-    ClickRowWithMouse(e.list, 7);
+    MouseClickRow(e.list, 7);
     WaitUntil([&] { return ListSelected(e.list) == 7; });
     Sleep(200);
     Screenshot(e.window, "editor_row_focused");
     SetEditText(e.find, "mask");
     WaitUntil([&] { return ListSelected(e.list) >= 0 && ListText(e.list, ListSelected(e.list), 0) == "Masked Mess"; });
-    ClickRowWithMouse(e.list, ListSelected(e.list));
+    MouseClickRow(e.list, ListSelected(e.list));
     Sleep(300);
     Screenshot(e.window, "editor_dodgy_focused");
     PostMessageA(e.window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);

@@ -51,9 +51,10 @@ inline Editor OpenedEditor(int rows = 0) {
   HWND window = WaitForWindow(kEditorClass);
   Editor e = FindEditorControls(window);
   WaitUntil([&] {
-    if (!e.status) e = FindEditorControls(window);
-    return e.list && e.status && ListCount(e.list) >= rows;
+    if (!e.status || !e.find) e = FindEditorControls(window);
+    return e.list && e.status && e.find && ListCount(e.list) >= rows;
   });
+  if (!e.find) ADD_FAILURE() << "edits: " << Children(window, "Edit").size() << " status " << (e.status != nullptr);
   return e;
 }
 

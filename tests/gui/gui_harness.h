@@ -84,6 +84,18 @@ Pixels Capture(HWND window);
 // Saves a 24-bit BMP of the window (for screenshots; convert with ImageMagick).
 bool SaveBitmap(HWND window, const std::string& path);
 
+// The clipboard's plain text (empty when it holds none), and a way to put a
+// known text there first.
+std::string ClipboardText();
+void SetClipboardText(const std::string& text);
+
+// The window that has the keyboard focus on `window`'s thread.
+HWND FocusedWindow(HWND window);
+
+// A real mouse click on a list row (posted button down and up): the list
+// takes the focus, selects the row and sends NM_CLICK itself.
+void MouseClickRow(HWND list, int row);
+
 // Registry helpers for the plug-in's settings key.
 void DeleteSettingsKey();
 void WriteSetting(const char* name, const std::string& value, DWORD type = REG_SZ);

@@ -1,0 +1,84 @@
+// Finding by name: as the user types (prefix first, then substring) and with
+// Find Next, which wraps to the first match from the top.
+#include <gtest/gtest.h>
+
+#include "editor_test_support.h"
+
+using namespace gui;
+
+TEST(EditorFind, TypingSelectsThePrefixMatchThenTheSubstringMatch) {
+  WriteUserDb(SmallDb());
+  struct Case {
+    const char* typed;
+    int row;  // in name order; -1: the selection stays
+  };
+  const Case cases[] = {
+      {"k", 3},           // "Kernel Stub 2.0" starts with it
+      {"KERNEL", 3},      // any letter case
+      {"kernel l", 4},    // only "mid kernel loader" contains it
+      {"loader", 4},      // substring only
+      {"zzz", 4},         // nothing found: the selection stays
+      {"", 0},            // an empty field selects row 0
+      {"beta ", 2},       // prefix of length 5: "Beta" trimmed equals "BETA"
+      {"pack 1.1", 0},    // no prefix: the first name containing it
+  };
+  const int result = RunEditor([&] {
+    Editor e = OpenedEditor(7);
+    ASSERT_NE(e.find, nullptr);
+    for (const Case& c : cases) {
+      SetEditText(e.find, c.typed);
+      EXPECT_EQ(ListSelected(e.list), c.row) << "typed \"" << c.typed << "\"";
+    }
+    // Finding does not fill the fields nor enable Update.
+    EXPECT_EQ(Text(e.name), "");
+    EXPECT_FALSE(IsWindowEnabled(e.Button("&Update")));
+    PostClose(e.window);
+  });
+  EXPECT_EQ(result, 1);
+}
+
+TEST(EditorFind, FindNextWalksTheMatchesAndWrapsToTheTop) {
+  WriteUserDb(SmallDb());
+  const int result = RunEditor([] {
+    Editor e = OpenedEditor(7);
+    ASSERT_NE(e.find, nullptr);
+    SetEditText(e.find, "kernel");
+    EXPECT_EQ(ListSelected(e.list), 3);
+    HWND next = e.Button("&Find Next");
+    for (int expected : {4, 3, 4}) {
+      Click(next);
+      EXPECT_TRUE(WaitUntil([&] { return ListSelected(e.list) == expected; })) << "expected row " << expected;
+    }
+    SetEditText(e.find, "beta");
+    EXPECT_EQ(ListSelected(e.list), 2);
+    Click(next);  // a single match stays selected
+    Sleep(200);
+    EXPECT_EQ(ListSelected(e.list), 2);
+    PostClose(e.window);
+  });
+  EXPECT_EQ(result, 1);
+}
+
+TEST(EditorFind, FindingInALongListScrollsTheRowIntoTheMiddle) {
+  std::vector<Entry> db;
+  for (int i = 0; i < 200; ++i) {
+    char name[32];
+    wsprintfA(name, "Packer %03d", i);
+    db.push_back({name, SigOfLength("55 8B EC", 20), true});
+  }
+  WriteUserDb(db);
+  const int result = RunEditor([] {
+    Editor e = OpenedEditor(200);
+    ASSERT_NE(e.find, nullptr);
+    SetEditText(e.find, "packer 120");
+    EXPECT_EQ(ListSelected(e.list), 120);
+    const int top = static_cast<int>(SendMessageA(e.list, LVM_GETTOPINDEX, 0, 0));
+    const int page = static_cast<int>(SendMessageA(e.list, LVM_GETCOUNTPERPAGE, 0, 0));
+    EXPECT_GE(120, top + page / 2 - 1);
+    EXPECT_LE(120, top + page / 2 + 1);
+    SetEditText(e.find, "packer 199");  // near the end: the last row is shown
+    EXPECT_EQ(SendMessageA(e.list, LVM_GETTOPINDEX, 0, 0), 200 - page);
+    PostClose(e.window);
+  });
+  EXPECT_EQ(result, 1);
+}
