@@ -248,10 +248,13 @@ struct OperandWriter {
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
-// Character classes of the finishing pass.
-enum : uint8_t { kSpace = 1, kComma = 2, kOperator = 4, kLower = 8 };  // kOperator: * + -
+// Character classes of the finishing pass; the line's terminating zero is
+// kEnd, so that runs stop there without a length check.
+enum : uint8_t { kSpace = 1, kComma = 2, kOperator = 4, kLower = 8, kEnd = 16 };  // kOperator: * + -
+constexpr uint8_t kBreaks = kSpace | kComma | kOperator | kEnd;
 constexpr std::array<uint8_t, 256> BuildCharClasses() {
   std::array<uint8_t, 256> classes{};
+  classes[0] = kEnd;
   classes[' '] = kSpace;
   classes[','] = kComma;
   classes['*'] = classes['+'] = classes['-'] = kOperator;
@@ -289,20 +292,39 @@ void Finish(const char* raw, size_t textStart, size_t length, size_t rawSize, co
   for (size_t i = prefix; i < split && i < length; ++i) out.Put(shaped(i));
   if (split >= length) return;
 
+  // The rest, a run of ordinary characters or one separator at a time: a
+  // character before *, + or - and one of *, +, comma or - not followed by a
+  // space get a space after them; of "++" the first is dropped.
   out.PadTo(static_cast<size_t>(options.Column) + 6);
   char* o = out.pos;
-  for (size_t i = split; i < length && out.end - o >= 2; ++i) {
-    const char c = shaped(i);
-    const uint8_t here = ClassOf(c), next = ClassOf(raw[i + 1]);
-    if (!((here | next) & (kComma | kOperator))) {  // nothing to space here
-      *o++ = c;
+  size_t i = split;
+  while (i < length) {
+    const uint8_t here = ClassOf(raw[i]);
+    if (!(here & kBreaks)) {
+      size_t j = i + 1;
+      while (!(ClassOf(raw[j]) & kBreaks)) ++j;
+      const bool spaceAfter = (ClassOf(raw[j]) & kOperator) != 0;
+      if (static_cast<size_t>(out.end - o) < j - i + 1) break;  // the line is full
+      for (size_t k = i; k < j; ++k) *o++ = raw[k];
+      if (ClassOf(raw[i]) & kLower) o[static_cast<ptrdiff_t>(i) - static_cast<ptrdiff_t>(j)] = shaped(i);
+      if (allCaps) {
+        for (char* p = o - (j - i); p < o; ++p) *p = Upper(*p);
+      }
+      if (spaceAfter) *o++ = ' ';
+      i = j;
       continue;
     }
-    if (c == '+' && raw[i + 1] == '+') continue;
-    *o++ = c;
+    const uint8_t next = ClassOf(raw[i + 1]);
+    if (raw[i] == '+' && raw[i + 1] == '+') {
+      ++i;
+      continue;
+    }
+    if (out.end - o < 2) break;
+    *o++ = raw[i];
     const bool beforeOperator = !(here & kSpace) && (next & kOperator);
     const bool afterOperator = (here & (kOperator | kComma)) && !(next & kSpace);
     if (beforeOperator || afterOperator) *o++ = ' ';
+    ++i;
   }
   out.pos = o;
 }

@@ -1,6 +1,7 @@
 // FormatInstruction with options other than the listings' own.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,59 @@ TEST(DisasmFormatOptions, AddressZeroPrintsWhereTheBytesAre) {
   std::snprintf(expected, sizeof expected, "%08X: push ebp",
                 static_cast<unsigned>(reinterpret_cast<uintptr_t>(bytes.data()) & 0xFFFFFFFFu));
   EXPECT_STREQ(out, expected);
+}
+
+// Capitalisation and spacing exactly as the rules read, on a line formatted
+// without them.
+std::string Reference(std::string line, const TFormatOptions& options) {
+  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+  if (options.AllCaps) {
+    for (char& c : line) c = upper(c);
+  } else if (options.CapitalizeWords) {
+    const std::string before = line;
+    if (!line.empty() && options.Column == 0) line[0] = upper(line[0]);
+    for (size_t i = 1; i < line.size(); ++i)
+      if (before[i - 1] == ' ' || before[i - 1] == ',') line[i] = upper(line[i]);
+  }
+  if (!options.SpaceOperands) return line;
+  const size_t split = line.find(' ', options.Column);
+  if (split == std::string::npos || options.Column > line.size()) return line;
+  std::string spaced = line.substr(0, split);
+  while (spaced.size() < static_cast<size_t>(options.Column) + 6) spaced += ' ';
+  for (size_t i = split; i < line.size(); ++i) {
+    const char c = line[i], next = i + 1 < line.size() ? line[i + 1] : '\0';
+    if (c == '+' && next == '+') continue;
+    spaced += c;
+    const bool before = c != ' ' && (next == '*' || next == '+' || next == '-');
+    const bool after = (c == '*' || c == '+' || c == ',' || c == '-') && next != ' ';
+    if (before || after) spaced += ' ';
+  }
+  return spaced.substr(0, FormatBufferSize - 1);
+}
+
+TEST(DisasmFormatOptions, CapitalsAndSpacingFollowTheirRulesForAnyOptions) {
+  std::mt19937 random(77);
+  int compared = 0;
+  while (compared < 20000) {
+    std::vector<uint8_t> bytes(16 + ListingSlack, 0);
+    for (int i = 0; i < 16; ++i) bytes[i] = static_cast<uint8_t>(random());
+    TDecodedInstr decoded{};
+    TInstrDesc desc{};
+    DecodeInstruction(bytes.data(), decoded, false);
+    if (!DescribeInstruction(decoded, desc, false)) continue;
+    const unsigned bits = random();
+    TFormatOptions options = {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, 0x00401000, 0,
+                              (bits & 8) != 0, (bits & 16) != 0, (bits & 32) != 0, (bits & 64) != 0};
+    const uint8_t columns[] = {0, 5, 12, 40, 60, 200};
+    options.Column = columns[(bits >> 8) % 6];
+    TFormatOptions bare = options;
+    bare.CapitalizeWords = bare.AllCaps = bare.SpaceOperands = false;
+    char shaped[FormatBufferSize], plain[FormatBufferSize];
+    FormatInstruction(shaped, desc, options);
+    FormatInstruction(plain, desc, bare);
+    ASSERT_EQ(shaped, Reference(plain, options)) << "options " << (bits & 0x7F) << " column " << int(options.Column);
+    ++compared;
+  }
 }
 
 }  // namespace
