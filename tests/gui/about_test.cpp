@@ -239,6 +239,7 @@ TEST(About, ClosingTheEditorWhileItIsOpenEndsBothAndTheRun) {
     ASSERT_NE(scroller, nullptr);
     PostClose(editor);
     EXPECT_TRUE(WaitForWindowGone(about));
+    EXPECT_TRUE(Ended(scroller)) << "the scroller outlived its window";
     EXPECT_TRUE(WaitForWindowGone(editor));
   });
   EXPECT_EQ(result, 1);
