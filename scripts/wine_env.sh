@@ -46,4 +46,11 @@ init_prefix() {
     "$WINESERVER" -w
     touch "$WINEPREFIX/.quillo-ready"
   fi
+  # Wine's own fonts (Tahoma, and Marlett for the caption buttons) are not
+  # always found where the package puts them; the prefix's Fonts folder is.
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  if [ -d /usr/share/wine/fonts ] && [ ! -f "$fonts/marlett.ttf" ]; then
+    mkdir -p "$fonts"
+    cp -n /usr/share/wine/fonts/*.ttf "$fonts/" 2>/dev/null || true
+  fi
 }
