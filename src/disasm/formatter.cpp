@@ -24,7 +24,9 @@ constexpr std::array<char, 512> BuildBytePairs() {
 }
 constexpr std::array<char, 512> BytePairs = BuildBytePairs();
 
-// A bounded line under construction: text past the capacity is dropped.
+// A line under construction. Put, PutFixed and the hex writers do not check
+// the room left: their callers reserve it first (Reserve), a piece of known
+// greatest size at a time. The other writers check and drop what does not fit.
 struct LineBuffer {
   char* start;
   char* pos;
@@ -32,7 +34,9 @@ struct LineBuffer {
 
   size_t Size() const { return static_cast<size_t>(pos - start); }
   size_t Room() const { return static_cast<size_t>(end - pos); }
-  void Put(char c) {
+  bool Reserve(size_t n) const { return Room() >= n; }
+  void Put(char c) { *pos++ = c; }
+  void PutChecked(char c) {
     if (pos < end) *pos++ = c;
   }
   void Put(std::string_view text) {
@@ -46,10 +50,6 @@ struct LineBuffer {
   // position moves by their length: constant-size copies, no call.
   template <size_t Width>
   void PutFixed(const char (&text)[Width], size_t length) {
-    if (Room() < Width) {
-      Put(std::string_view(text, length));
-      return;
-    }
     std::memcpy(pos, text, Width);
     pos += length;
   }
@@ -80,20 +80,27 @@ struct LineBuffer {
       Put(std::string_view(text, n));
     }
   }
-  // Upper-case hex with at least minDigits digits.
+  // Upper-case hex with at least minDigits digits (at most 8).
   void Hex(uint32_t value, int minDigits) {
     int digits = value ? (32 - __builtin_clz(value) + 3) / 4 : 1;
     if (digits < minDigits) digits = minDigits;
-    if (static_cast<size_t>(digits) > Room()) return;
     for (int i = digits - 1; i >= 0; --i, value >>= 4) pos[i] = HexDigits[value & 15];
     pos += digits;
   }
   void HexByte(uint8_t value) {
-    if (Room() < 2) return;
     std::memcpy(pos, &BytePairs[2 * value], 2);
     pos += 2;
   }
 };
+
+// The longest pieces written between reservations: the prefixes, mnemonic,
+// condition and "far " ("lock repnz " + 12 + 3 + " far "), and one operand
+// with its separator ("real10 ptr gs:[esp+edi*8-80000000h], "). The room
+// reserved adds the overrun of a fixed-width name copy.
+constexpr size_t kMnemonicPiece = 36;
+constexpr size_t kOperandPiece = 37;
+constexpr size_t kPieceRoom = 64;
+static_assert(kPieceRoom >= kOperandPiece + 12 && kPieceRoom >= kMnemonicPiece + 12);
 
 int DigitsOfClass(uint8_t sizeClass) { return sizeClass == cls::Byte ? 2 : sizeClass == cls::Word ? 4 : 8; }
 
@@ -112,10 +119,9 @@ void PutSigned(LineBuffer& line, int32_t value, int digits) {
 constexpr names::Name NoName{};
 
 const names::Name& SegmentText(uint16_t prefixes, bool upper) {
-  for (int i = 0; i < 6; ++i) {
-    if (prefixes & (pfx::CS << i)) return (upper ? names::SegmentTextsUpper : names::SegmentTexts)[i];
-  }
-  return NoName;
+  const unsigned segments = (prefixes & pfx::Segments) >> 2;  // CS is bit 2
+  if (!segments) return NoName;
+  return (upper ? names::SegmentTextsUpper : names::SegmentTexts)[__builtin_ctz(segments)];
 }
 
 const names::Name& RegisterName(uint32_t code, bool upper) {
@@ -289,7 +295,7 @@ void Finish(const char* raw, size_t textStart, size_t length, size_t rawSize, co
   const size_t copied = textStart < split ? textStart : split;
   const size_t prefix = copied < length ? copied : length;
   out.PutChunks(raw, prefix, rawSize);
-  for (size_t i = prefix; i < split && i < length; ++i) out.Put(shaped(i));
+  for (size_t i = prefix; i < split && i < length; ++i) out.PutChecked(shaped(i));
   if (split >= length) return;
 
   // The rest, a run of ordinary characters or one separator at a time: a
@@ -339,6 +345,9 @@ void FormatInstruction(char* out, const TInstrDesc& desc, const TFormatOptions& 
   const uint32_t address =
       options.Address ? options.Address : static_cast<uint32_t>(reinterpret_cast<uintptr_t>(desc.Code));
 
+  // A padded prefix (Column is at most 255), the mnemonic piece and four
+  // operands fit, so no reservation below ever fails.
+  static_assert(255 + kMnemonicPiece + 3 * kOperandPiece + kPieceRoom < sizeof(raw));
   if (options.ShowAddress) {
     for (int shift = 24; shift >= 0; shift -= 8) line.HexByte(static_cast<uint8_t>(address >> shift));
     line.PutLiteral(": ");
@@ -348,6 +357,7 @@ void FormatInstruction(char* out, const TInstrDesc& desc, const TFormatOptions& 
   }
   line.PadTo(options.Column);
   const size_t textStart = line.Size();
+  if (!line.Reserve(kPieceRoom)) return;  // cannot happen: see the assertion above
 
   if (desc.Prefixes & pfx::Lock) line.PutLiteral("lock ");
   if (desc.Prefixes & pfx::Rep) line.PutLiteral("rep ");
@@ -370,7 +380,7 @@ void FormatInstruction(char* out, const TInstrDesc& desc, const TFormatOptions& 
   OperandWriter writer{line, desc, upper, SegmentText(desc.Prefixes, upper), displacement, address,
                        options.RelativeDollar};
   const char* lastSeparator = nullptr;
-  for (int i = 0; i < desc.OperandCount && i < 4; ++i) {
+  for (int i = 0; i < desc.OperandCount && i < 4 && line.Reserve(kPieceRoom); ++i) {
     if (writer.Write(desc.Operands[i])) {
       line.PutLiteral(", ");
       lastSeparator = line.pos;
