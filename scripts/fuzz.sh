@@ -44,14 +44,16 @@ for t in $targets; do
     args=(-max_total_time="$seconds")
   fi
   set +e
-  "$exe" "${args[@]}" -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
-    -artifact_prefix="$BUILD/findings/$t-" "$work" "$seeds" >"$log" 2>&1
+  TIMEFORMAT='%U %S'
+  { time "$exe" "${args[@]}" -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
+      -artifact_prefix="$BUILD/findings/$t-" "$work" "$seeds" >"$log" 2>&1; } 2>"$log.cpu"
   rc=$?
   set -e
   runs=$(awk '/^stat::number_of_executed_units/ {print $2}' "$log")
   secs=$(sed -nE 's/^Done [0-9]+ runs in ([0-9]+) second.*/\1/p' "$log")
+  cpu=$(awk '{printf "%d", $1 + $2}' "$log.cpu")
   if [ $rc -eq 0 ]; then
-    echo "fuzz $t: ${runs:-?} runs in ${secs:-?} s, corpus $(ls "$work" | wc -l) + $(ls "$seeds" | wc -l) seeds"
+    echo "fuzz $t: ${runs:-?} runs in ${secs:-?} s (${cpu:-?} s of CPU), corpus $(ls "$work" | wc -l) + $(ls "$seeds" | wc -l) seeds"
   else
     echo "fuzz $t: FAILED (exit $rc), see $log"
     grep -E "ERROR|runtime error|SUMMARY|Test unit written" "$log" | head -n 8 | sed 's/^/    /' || true

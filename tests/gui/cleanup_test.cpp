@@ -17,7 +17,7 @@ namespace {
 // Alpha, Bravo and Charlie hold one signature (written differently);
 // Echo and Foxtrot another. Delta differs in one byte, Golf is a prefix and
 // Hotel a masked variant of Echo's: none of those is a duplicate.
-const std::vector<DbEntry> kDupeDb = {
+const std::vector<Entry> kDupeDb = {
     {"Alpha", "55 8B EC 6A FF 68 00 10 40 00", true},
     {"Bravo", "  55 8b ec 6a ff 68 00 10 40 00  ", false},
     {"Charlie", "558BEC6AFF6800104000", true},
@@ -56,49 +56,55 @@ const DupeCase kDupeCases[] = {
 
 }  // namespace
 
-TEST(Cleanup, RemDupesActsOnEachAnswerOfThePrompt) {
-  for (const DupeCase& c : kDupeCases) {
-    SCOPED_TRACE(c.label);
-    WriteFileBytes(UserDbPath(), UserDbText(kDupeDb));
-    const int result = RunEditor([&] {
-      HWND editor = WaitForLoadedEditor();
-      ASSERT_NE(editor, nullptr);
-      HWND list = SigListOf(editor);
-      ASSERT_EQ(ListNames(list), kAllNames);
-      size_t asked = 0;
-      const ScanSeen seen = PressAndAnswer(FindChild(editor, "Button", "Re&m Dupes"), [&](const DupePromptSeen& p) {
-        const std::string& answer = c.answers[std::min(asked++, c.answers.size() - 1)];
-        if (answer.empty()) PostClose(p.window);
-        else PressPromptButton(p, answer.c_str());
-      });
-      std::vector<std::string> expectedTitles;
-      for (const std::string& first : c.expectedTitles) expectedTitles.push_back(TitleOf(first.c_str()));
-      EXPECT_EQ(seen.prompts, expectedTitles);
-      if (c.removed > 0) {
-        ASSERT_EQ(seen.boxes.size(), 1u);
-        EXPECT_EQ(seen.boxes[0].caption, "Remove Duplicates");
-        EXPECT_EQ(seen.boxes[0].text, "Removed " + std::to_string(c.removed) + " Duplicate Sigs!");
-      } else {
-        EXPECT_TRUE(seen.boxes.empty());
-      }
-      EXPECT_EQ(ListNames(list), c.expectedNames);
-      const std::string status = StatusLineText(editor);
-      EXPECT_EQ(status.find("(Not saved)") != std::string::npos, c.removed > 0) << status;
-      EXPECT_NE(status.find(std::to_string(c.expectedNames.size()) + " Signatures in Database"), std::string::npos)
-          << status;
-      PostClose(editor);
+// One editor run per case, each in a process of its own.
+class RemDupesAnswers : public testing::TestWithParam<DupeCase> {};
+
+TEST_P(RemDupesAnswers, ActOnTheStoreAsAnswered) {
+  const DupeCase& c = GetParam();
+  SCOPED_TRACE(c.label);
+  WriteFileBytes(UserDbPath(), UserDbText(kDupeDb));
+  const int result = RunEditor([&] {
+    const Editor e = LoadedEditor();
+    ASSERT_NE(e.status, nullptr);
+    HWND editor = e.window;
+    HWND list = e.list;
+    ASSERT_EQ(ListColumn(list, 0), kAllNames);
+    size_t asked = 0;
+    const ScanSeen seen = PressAndAnswer(e.Button("Re&m Dupes"), [&](const DupePromptSeen& p) {
+      const std::string& answer = c.answers[std::min(asked++, c.answers.size() - 1)];
+      if (answer.empty()) PostClose(p.window);
+      else PressPromptButton(p, answer.c_str());
     });
-    EXPECT_EQ(result, 1);
-  }
+    std::vector<std::string> expectedTitles;
+    for (const std::string& first : c.expectedTitles) expectedTitles.push_back(TitleOf(first.c_str()));
+    EXPECT_EQ(seen.prompts, expectedTitles);
+    if (c.removed > 0) {
+      ASSERT_EQ(seen.boxes.size(), 1u);
+      EXPECT_EQ(seen.boxes[0].caption, "Remove Duplicates");
+      EXPECT_EQ(seen.boxes[0].text, "Removed " + std::to_string(c.removed) + " Duplicate Sigs!");
+    } else {
+      EXPECT_TRUE(seen.boxes.empty());
+    }
+    EXPECT_EQ(ListColumn(list, 0), c.expectedNames);
+    const std::string status = e.Status();
+    EXPECT_EQ(status.find("(Not saved)") != std::string::npos, c.removed > 0) << status;
+    EXPECT_NE(status.find(std::to_string(c.expectedNames.size()) + " Signatures in Database"), std::string::npos)
+        << status;
+    PostClose(editor);
+  });
+  EXPECT_EQ(result, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cleanup, RemDupesAnswers, testing::ValuesIn(kDupeCases));
 
 TEST(Cleanup, DupePromptIsABorderlessFourButtonBoxOverTheDisabledEditor) {
   WriteFileBytes(UserDbPath(), UserDbText(kDupeDb));
   const int result = RunEditor([] {
-    HWND editor = WaitForLoadedEditor();
-    ASSERT_NE(editor, nullptr);
+    const Editor e = LoadedEditor();
+    ASSERT_NE(e.status, nullptr);
+    HWND editor = e.window;
     bool checked = false;
-    PressAndAnswer(FindChild(editor, "Button", "Re&m Dupes"), [&](const DupePromptSeen& p) {
+    PressAndAnswer(e.Button("Re&m Dupes"), [&](const DupePromptSeen& p) {
       if (checked) return PressPromptButton(p, "&Keep All");
       checked = true;
       HWND prompt = p.window;
@@ -158,8 +164,7 @@ TEST(Cleanup, DupePromptIsABorderlessFourButtonBoxOverTheDisabledEditor) {
       EXPECT_EQ(fr.top, 10);
       EXPECT_EQ(fr.right - fr.left, 580);
       EXPECT_EQ(fr.bottom - fr.top, 100);
-      const std::string shots = ShotsFolder();
-      if (!shots.empty()) SaveBitmap(prompt, shots + "dupe_prompt.bmp");
+      Screenshot(prompt, "dupe_prompt");
       // The title static overlaps the frame's top 30 rows; the question is below it.
       const Pixels px = Capture(questionFrame);
       int left = px.width, right = -1, top = px.height, bottom = -1;
@@ -206,10 +211,11 @@ void PressKey(WORD key) {
 TEST(Cleanup, DupePromptKeysEscapeClosesAndEnterPressesTheFocusedButton) {
   WriteFileBytes(UserDbPath(), UserDbText(kDupeDb));
   const int result = RunEditor([] {
-    HWND editor = WaitForLoadedEditor();
-    ASSERT_NE(editor, nullptr);
+    const Editor e = LoadedEditor();
+    ASSERT_NE(e.status, nullptr);
+    HWND editor = e.window;
     int asked = 0;
-    const ScanSeen seen = PressAndAnswer(FindChild(editor, "Button", "Re&m Dupes"), [&](const DupePromptSeen& p) {
+    const ScanSeen seen = PressAndAnswer(e.Button("Re&m Dupes"), [&](const DupePromptSeen& p) {
       ++asked;
       if (asked > 2) return PressPromptButton(p, "&Keep All");
       // The keyboard goes to the active window: wait until the prompt is it.
@@ -222,7 +228,7 @@ TEST(Cleanup, DupePromptKeysEscapeClosesAndEnterPressesTheFocusedButton) {
     EXPECT_EQ(seen.prompts[1], TitleOf("Alpha"));
     ASSERT_EQ(seen.boxes.size(), 1u);
     EXPECT_EQ(seen.boxes[0].text, "Removed 1 Duplicate Sigs!");
-    EXPECT_EQ(ListNames(SigListOf(editor)),
+    EXPECT_EQ(ListColumn(e.list, 0),
               (std::vector<std::string>{"Alpha", "Bravo", "Delta", "Echo", "Foxtrot", "Golf", "Hotel"}));
     PostClose(editor);
   });
@@ -238,10 +244,11 @@ TEST(Cleanup, RemDodgyRemovesEveryDodgySignatureAndListsThem) {
                                    {"Bad Chars", "60 E8 00 00 00 00 5D 81 XY 05", true},
                                }));
   const int result = RunEditor([] {
-    HWND editor = WaitForLoadedEditor();
-    ASSERT_NE(editor, nullptr);
-    HWND list = SigListOf(editor);
-    HWND remDodgy = FindChild(editor, "Button", "Rem &Dodgy");
+    const Editor e = LoadedEditor();
+    ASSERT_NE(e.status, nullptr);
+    HWND editor = e.window;
+    HWND list = e.list;
+    HWND remDodgy = e.Button("Rem &Dodgy");
     const ScanSeen seen = PressAndAnswer(remDodgy, [](const DupePromptSeen& p) { PressPromptButton(p, "&No"); });
     ASSERT_EQ(seen.boxes.size(), 1u);
     EXPECT_EQ(seen.boxes[0].caption, "Remove Dodgy");
@@ -249,13 +256,13 @@ TEST(Cleanup, RemDodgyRemovesEveryDodgySignatureAndListsThem) {
     EXPECT_EQ(seen.boxes[0].text,
               "Removed 3 Dodgy Sigs!\r\nDodgy: \tBad Chars (Bad chars in Sig!)\tHalf Masked (Wrongly masked bytes!)"
               "\tShort (Sig < 8 bytes!)");
-    EXPECT_EQ(ListNames(list), (std::vector<std::string>{"Sound One", "Sound Two"}));
-    EXPECT_NE(StatusLineText(editor).find("(Not saved)"), std::string::npos);
+    EXPECT_EQ(ListColumn(list, 0), (std::vector<std::string>{"Sound One", "Sound Two"}));
+    EXPECT_NE(e.Status().find("(Not saved)"), std::string::npos);
 
     // Nothing dodgy is left: no box the second time.
     const ScanSeen again = PressAndAnswer(remDodgy, [](const DupePromptSeen& p) { PressPromptButton(p, "&No"); });
     EXPECT_TRUE(again.boxes.empty());
-    EXPECT_EQ(ListNames(list), (std::vector<std::string>{"Sound One", "Sound Two"}));
+    EXPECT_EQ(ListColumn(list, 0), (std::vector<std::string>{"Sound One", "Sound Two"}));
     PostClose(editor);
   });
   EXPECT_EQ(result, 1);
@@ -267,14 +274,15 @@ TEST(Cleanup, ScansThatFindNothingShowNoBoxAndLeaveTheStoreSaved) {
                                    {"Sound Two", "60 E8 00 00 00 00 5D 81 ED 05", false},
                                }));
   const int result = RunEditor([] {
-    HWND editor = WaitForLoadedEditor();
-    ASSERT_NE(editor, nullptr);
+    const Editor e = LoadedEditor();
+    ASSERT_NE(e.status, nullptr);
+    HWND editor = e.window;
     for (const char* button : {"Re&m Dupes", "Rem &Dodgy"}) {
-      const ScanSeen seen = PressAndAnswer(FindChild(editor, "Button", button),
+      const ScanSeen seen = PressAndAnswer(e.Button(button),
                                            [](const DupePromptSeen& p) { PressPromptButton(p, "&No"); });
       EXPECT_TRUE(seen.prompts.empty()) << button;
       EXPECT_TRUE(seen.boxes.empty()) << button;
-      EXPECT_EQ(StatusLineText(editor), "Status : 2 Signatures in Database !") << button;
+      EXPECT_EQ(e.Status(), "Status : 2 Signatures in Database !") << button;
     }
     PostClose(editor);
   });

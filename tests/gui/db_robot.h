@@ -1,10 +1,9 @@
-// Robot steps shared by the clean-up, import and file-fault tests: a user
-// database to start from, the editor's status line and list, the duplicate
-// prompt answered like a user, and files dropped from the shell.
+// Robot steps shared by the clean-up, import and file-fault tests: the
+// editor once loaded, the duplicate prompt and message boxes answered like a
+// user while a command runs, and files dropped from the shell.
 #pragma once
 
 #include <windows.h>
-#include <commctrl.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
@@ -14,54 +13,19 @@
 #include <thread>
 #include <vector>
 
+#include "editor_test_support.h"
 #include "gui_harness.h"
 
 namespace gui {
 
-struct DbEntry {
-  std::string name;
-  std::string sig;
-  bool epOnly = false;
-};
-
-// The entries in the user database format, lines ended by CR LF.
-inline std::string UserDbText(const std::vector<DbEntry>& entries) {
-  std::string text = "; test database\r\n";
-  for (const DbEntry& e : entries)
-    text += "\r\n[" + e.name + "]\r\nsignature = " + e.sig + "\r\nep_only = " + (e.epOnly ? "true" : "false") + "\r\n";
-  return text;
-}
-
-inline std::string UserDbPath() { return HostFolder() + "UserDB.TXT"; }
-
-// The status line: the editor's static whose text begins "Status : ".
-inline std::string StatusLineText(HWND editor) {
-  for (HWND label : Children(editor, "Static")) {
-    const std::string text = Text(label);
-    if (text.rfind("Status : ", 0) == 0) return text;
-  }
-  return "";
-}
-
-inline HWND SigListOf(HWND editor) {
-  const std::vector<HWND> lists = Children(editor, WC_LISTVIEWA);
-  return lists.empty() ? nullptr : lists.front();
-}
-
-// The Name column of every row, in list order.
-inline std::vector<std::string> ListNames(HWND list) {
-  std::vector<std::string> names;
-  const int count = ListCount(list);
-  for (int row = 0; row < count; ++row) names.push_back(ListText(list, row, 0));
-  return names;
-}
-
 // The editor once its first load has shown the counts line.
-inline HWND WaitForLoadedEditor() {
-  HWND editor = WaitForWindow("MainSigEditorWindowClass");
-  if (!editor) return nullptr;
-  WaitUntil([&] { return StatusLineText(editor).find("Signatures in Database") != std::string::npos; });
-  return editor;
+inline Editor LoadedEditor(int timeoutMs = kDefaultTimeoutMs) {
+  Editor e = FindEditorControls(WaitForWindow(kEditorClass, nullptr, timeoutMs));
+  WaitUntil([&] {
+    if (!e.status) e = FindEditorControls(e.window);
+    return e.status && e.Status().find("Signatures in Database") != std::string::npos;
+  }, timeoutMs);
+  return e;
 }
 
 // One duplicate prompt as the robot saw it.
@@ -149,14 +113,6 @@ inline HDROP MakeDrop(const std::vector<std::string>& paths) {
 inline ScanSeen DropAndAnswer(HWND window, const std::vector<std::string>& paths,
                               const std::function<void(const DupePromptSeen&)>& answer) {
   return SendAndAnswer(window, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(paths)), 0, answer);
-}
-
-// The folder for screenshots (QUILLO_SHOTS), or empty when none is asked for.
-inline std::string ShotsFolder() {
-  char folder[MAX_PATH] = {};
-  const DWORD n = GetEnvironmentVariableA("QUILLO_SHOTS", folder, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return "";
-  return std::string(folder) + "\\";
 }
 
 }  // namespace gui

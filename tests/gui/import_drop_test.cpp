@@ -13,7 +13,7 @@ using namespace gui;
 
 namespace {
 
-const std::vector<DbEntry> kLoaded = {
+const std::vector<Entry> kLoaded = {
     {"Alpha", "55 8B EC 6A FF 68 00 10 40 00", true},
     {"Delta", "60 E8 00 00 00 00 5D 81 ED 05", false},
 };
@@ -41,22 +41,23 @@ TEST(ImportDrop, DroppedUserDatabaseAddsItsNewSignatures) {
                               {"Alpha again", "55 8b ec 6a ff 68 00 10 40 00", false},
                           }));
   const int result = RunEditor([&] {
-    HWND editor = WaitForLoadedEditor();
-    ASSERT_NE(editor, nullptr);
+    const Editor e = LoadedEditor();
+    ASSERT_NE(e.status, nullptr);
+    HWND editor = e.window;
     const ScanSeen seen = DropAndAnswer(editor, {dropped}, AnswerYes);
     EXPECT_EQ(seen.prompts, (std::vector<std::string>{"Duplicate signature found of \"Alpha\" !"}));
     ASSERT_EQ(seen.boxes.size(), 2u);
     EXPECT_EQ(seen.boxes[0].text, "Removed 1 Duplicate Sigs!");
     EXPECT_EQ(seen.boxes[1].caption, "Import");
     EXPECT_EQ(seen.boxes[1].text, "Imported 2 Sigs!");
-    EXPECT_EQ(Rows(SigListOf(editor)), (std::vector<std::string>{
+    EXPECT_EQ(Rows(e.list), (std::vector<std::string>{
                                            "Alpha | 55 8B EC 6A FF 68 00 10 40 00 | Yes",
                                            "Delta | 60 E8 00 00 00 00 5D 81 ED 05 | No",
                                            "Kilo | E8 00 00 00 00 5D 81 ED 10 00 | No",
                                            "Lima | 6A 00 68 00 10 40 00 E8 00 00 | Yes",
                                        }));
-    EXPECT_NE(StatusLineText(editor).find("4 Signatures in Database !"), std::string::npos);
-    EXPECT_NE(StatusLineText(editor).find("(Not saved)"), std::string::npos);
+    EXPECT_NE(e.Status().find("4 Signatures in Database !"), std::string::npos);
+    EXPECT_NE(e.Status().find("(Not saved)"), std::string::npos);
     PostClose(editor);
   });
   EXPECT_EQ(result, 1);
@@ -74,14 +75,15 @@ TEST(ImportDrop, DroppedPEToolsListAddsItsEntriesWithMasksAndNoEpFlag) {
                  "  [Spaced Name  = 55 8B EC 6A FF 68 00 00 ]]  \r\n"
                  "<<END>>\r\n");
   const int result = RunEditor([&] {
-    HWND editor = WaitForLoadedEditor();
-    ASSERT_NE(editor, nullptr);
+    const Editor e = LoadedEditor();
+    ASSERT_NE(e.status, nullptr);
+    HWND editor = e.window;
     const ScanSeen seen = DropAndAnswer(editor, {dropped}, AnswerYes);
     EXPECT_TRUE(seen.prompts.empty());
     ASSERT_EQ(seen.boxes.size(), 1u);
     EXPECT_EQ(seen.boxes[0].caption, "Import");
     EXPECT_EQ(seen.boxes[0].text, "Imported 3 Sigs!");
-    EXPECT_EQ(Rows(SigListOf(editor)), (std::vector<std::string>{
+    EXPECT_EQ(Rows(e.list), (std::vector<std::string>{
                                            "Alpha | 55 8B EC 6A FF 68 00 10 40 00 | Yes",
                                            "Delta | 60 E8 00 00 00 00 5D 81 ED 05 | No",
                                            "My Packer 1.0 | 60 E8 ?? ?? ?? ?? 5D C3 | No",
@@ -100,7 +102,7 @@ TEST(ImportDrop, DroppedPEToolsListAddsItsEntriesWithMasksAndNoEpFlag) {
 // is removed in turn or all at once, the store ends as it was, no count is
 // reported, and the import still marks the store unsaved.
 TEST(ImportDrop, ACopyOfTheLoadedDatabaseLeavesTheStoreAsItWas) {
-  const std::vector<DbEntry> loaded = {
+  const std::vector<Entry> loaded = {
       {"Alpha", "55 8B EC 6A FF 68 00 10 40 00", true},
       {"Bravo", "6A 00 68 00 10 40 00 E8 00 00", false},
       {"Delta", "60 E8 00 00 00 00 5D 81 ED 05", false},
@@ -115,9 +117,10 @@ TEST(ImportDrop, ACopyOfTheLoadedDatabaseLeavesTheStoreAsItWas) {
     const std::string copy = HostFolder() + "copy of UserDB.TXT";
     CopyFileA(UserDbPath().c_str(), copy.c_str(), FALSE);
     const int result = RunEditor([&] {
-      HWND editor = WaitForLoadedEditor();
-      ASSERT_NE(editor, nullptr);
-      HWND list = SigListOf(editor);
+      const Editor e = LoadedEditor();
+      ASSERT_NE(e.status, nullptr);
+      HWND editor = e.window;
+      HWND list = e.list;
       const std::vector<std::string> before = Rows(list);
       ASSERT_EQ(before.size(), 3u);
       const ScanSeen seen = DropAndAnswer(editor, {copy}, [&](const DupePromptSeen& p) {
@@ -127,7 +130,7 @@ TEST(ImportDrop, ACopyOfTheLoadedDatabaseLeavesTheStoreAsItWas) {
       ASSERT_EQ(seen.boxes.size(), 1u);
       EXPECT_EQ(seen.boxes[0].text, "Removed 3 Duplicate Sigs!");
       EXPECT_EQ(Rows(list), before);
-      EXPECT_EQ(StatusLineText(editor), "Status : 3 Signatures in Database !  (Not saved)");
+      EXPECT_EQ(e.Status(), "Status : 3 Signatures in Database !  (Not saved)");
       PostClose(editor);
     });
     EXPECT_EQ(result, 1);
@@ -145,16 +148,17 @@ TEST(ImportDrop, SeveralFilesInOneDropAreImportedInOrder) {
   WriteFileBytes(notSigs, "Shopping list\r\n[eggs=12]\r\n");
   WriteFileBytes(second, "<<BEGIN>>\r\n[Lima=6A0068::::::::E80000]\r\n[Mike=90 90 90 90 90 90 90 90]\r\n<<END>>\r\n");
   const int result = RunEditor([&] {
-    HWND editor = WaitForLoadedEditor();
-    ASSERT_NE(editor, nullptr);
-    ASSERT_EQ(ListCount(SigListOf(editor)), 0);
+    const Editor e = LoadedEditor();
+    ASSERT_NE(e.status, nullptr);
+    HWND editor = e.window;
+    ASSERT_EQ(ListCount(e.list), 0);
     const ScanSeen seen =
         DropAndAnswer(editor, {first, HostFolder() + "missing.txt", notSigs, second}, AnswerYes);
     ASSERT_EQ(seen.boxes.size(), 2u);
     EXPECT_EQ(seen.boxes[0].text, "Imported 1 Sigs!");
     EXPECT_EQ(seen.boxes[1].text, "Imported 2 Sigs!");
-    EXPECT_EQ(ListNames(SigListOf(editor)), (std::vector<std::string>{"Kilo", "Lima", "Mike"}));
-    EXPECT_NE(StatusLineText(editor).find("3 Signatures in Database !"), std::string::npos);
+    EXPECT_EQ(ListColumn(e.list, 0), (std::vector<std::string>{"Kilo", "Lima", "Mike"}));
+    EXPECT_NE(e.Status().find("3 Signatures in Database !"), std::string::npos);
     PostClose(editor);
   });
   EXPECT_EQ(result, 1);

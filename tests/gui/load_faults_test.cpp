@@ -44,27 +44,27 @@ void RunLoadCase(const LoadCase& c) {
 
   const int result = RunEditor([&] {
     MessageBoxInfo box;
-    HWND editor = nullptr;
+    Editor e;
     ASSERT_TRUE(WaitUntil(
         [&] {
           if (!box.window && FindTopWindow("#32770")) {
             box = WaitForMessageBox();
             AnswerMessageBox(box, "OK");
           }
-          editor = FindTopWindow("MainSigEditorWindowClass");
-          return editor && StatusLineText(editor).find("Signatures in Database") != std::string::npos;
+          if (!e.status) e = FindEditorControls(FindTopWindow(kEditorClass));
+          return e.status && e.Status().find("Signatures in Database") != std::string::npos;
         },
         60000))
         << "the editor did not finish loading";
+    HWND editor = e.window;
     EXPECT_EQ(box.window != nullptr, c.errorBox) << box.text;
     if (c.errorBox) {
       EXPECT_EQ(box.caption, "Error");
     }
-    HWND list = SigListOf(editor);
     if (c.rows >= 0) {
-      EXPECT_EQ(ListCount(list), c.rows);
+      EXPECT_EQ(ListCount(e.list), c.rows);
     }
-    PressAndAnswer(FindChild(editor, "Button", "Rem &Dodgy"), [](const DupePromptSeen& p) { PostClose(p.window); });
+    PressAndAnswer(e.Button("Rem &Dodgy"), [](const DupePromptSeen& p) { PostClose(p.window); });
     PostClose(editor);
     EXPECT_TRUE(WaitForWindowGone(editor, 30000));
   });

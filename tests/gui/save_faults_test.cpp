@@ -74,7 +74,7 @@ class FileHolder {
   bool held_ = false;
 };
 
-const std::vector<DbEntry> kDb = {
+const std::vector<Entry> kDb = {
     {"Alpha", "55 8B EC 6A FF 68 00 10 40 00", true},
     {"Short", "55 8B EC", false},  // dodgy: Rem Dodgy makes the store unsaved
     {"Delta", "60 E8 00 00 00 00 5D 81 ED 05", false},
@@ -88,7 +88,7 @@ struct SaveFault {
 
 void NoAnswer(const DupePromptSeen& p) { PostClose(p.window); }
 
-bool HasNotSaved(HWND editor) { return StatusLineText(editor).find("(Not saved)") != std::string::npos; }
+bool HasNotSaved(const Editor& e) { return e.Status().find("(Not saved)") != std::string::npos; }
 
 void ExpectFailedSaveTold(const ScanSeen& seen) {
   ASSERT_EQ(seen.boxes.size(), 1u) << "the user is told";
@@ -102,23 +102,24 @@ void RunSaveFault(const SaveFault& fault) {
   const std::string original = UserDbText(kDb);
   WriteFileBytes(UserDbPath(), original);
   const int result = RunEditor([&] {
-    HWND editor = WaitForLoadedEditor();
-    ASSERT_NE(editor, nullptr);
-    PressAndAnswer(FindChild(editor, "Button", "Rem &Dodgy"), NoAnswer);
-    ASSERT_TRUE(HasNotSaved(editor));
-    HWND save = FindChild(editor, "Button", "&Save DB");
+    const Editor e = LoadedEditor();
+    ASSERT_NE(e.status, nullptr);
+    HWND editor = e.window;
+    PressAndAnswer(e.Button("Rem &Dodgy"), NoAnswer);
+    ASSERT_TRUE(HasNotSaved(e));
+    HWND save = e.Button("&Save DB");
     ASSERT_NE(save, nullptr);
 
     fault.make();
     const ScanSeen failed = PressAndAnswer(save, NoAnswer);
     ExpectFailedSaveTold(failed);
-    EXPECT_TRUE(HasNotSaved(editor)) << StatusLineText(editor);
+    EXPECT_TRUE(HasNotSaved(e)) << e.Status();
     fault.clear();
     EXPECT_EQ(ReadFileBytes(UserDbPath()), original) << "the previous database is intact";
 
     const ScanSeen saved = PressAndAnswer(save, NoAnswer);
     EXPECT_TRUE(saved.boxes.empty());
-    EXPECT_FALSE(HasNotSaved(editor)) << StatusLineText(editor);
+    EXPECT_FALSE(HasNotSaved(e)) << e.Status();
     const std::string now = ReadFileBytes(UserDbPath());
     EXPECT_NE(now.find("[Alpha]"), std::string::npos);
     EXPECT_EQ(now.find("[Short]"), std::string::npos);
