@@ -3,6 +3,8 @@
 // close box hand back to the editor.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "../unit/epsig_pe_image.h"
 #include "editor_test_support.h"
 #include "gui_harness.h"
@@ -109,138 +111,119 @@ void AnswerOpenDialog(const std::vector<std::string>& names) {
   EXPECT_TRUE(WaitForWindowGone(dialog));
 }
 
+// Picks `names` with the dialog and waits for the list to show them.
+bool PickFiles(const EpSigWindow& w, const std::vector<std::string>& names) {
+  Click(w.pick);
+  AnswerOpenDialog(names);
+  return WaitUntil([&] { return ListBoxCount(w.list) == static_cast<int>(names.size()); });
+}
 
-}  // namespace
-
-TEST(EpSigWindow, OneFileShowsItsBytesWithoutMasksAndCloseHandsThemBack) {
-  const std::string file = WritePe("one.exe", 200);
+// Runs the editor on `examined`, opens the window from its Get EP Sig button
+// and hands both to `robot`; the editor is closed after it.
+void WithEpSigWindow(const std::string& examined, const std::function<void(const Editor&, const EpSigWindow&)>& robot) {
   const int result = RunEditor(
       [&] {
         const Editor editor = SettledEditor();
         ASSERT_NE(editor.sig, nullptr);
         const EpSigWindow w = OpenEpSigWindow(editor);
         ASSERT_NE(w.window, nullptr);
-        EXPECT_EQ(Text(w.window), " Get EP Sig..");
-        EXPECT_EQ(GetWindow(w.window, GW_OWNER), editor.window);
-        EXPECT_TRUE(GetWindowLongPtrA(w.window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
-        RECT frame;
-        GetWindowRect(w.window, &frame);
-        EXPECT_EQ(frame.right - frame.left, 600);
-        EXPECT_EQ(frame.bottom - frame.top, 400);
-        ASSERT_NE(w.list, nullptr);
-        ASSERT_NE(w.lenEdit, nullptr);
-        EXPECT_NE(FindChild(w.window, "Static", "Len :"), nullptr);
-        EXPECT_EQ(Text(w.lenEdit), "120");
-        EXPECT_TRUE(GetWindowLongPtrA(w.scan, GWL_STYLE) & BS_DEFPUSHBUTTON);
-        EXPECT_TRUE(IsWindowEnabled(w.scan));
-        ASSERT_EQ(ListBoxCount(w.list), 1);
-        EXPECT_EQ(ListBoxText(w.list, 0), file);
-
-        const MessageBoxInfo box = ScanAndRead(w);
-        EXPECT_EQ(box.caption, "Info");
-        EXPECT_EQ(box.text, "Results:\r\n  No masked bytes\r\n  120 Total bytes \r\n");
-        EXPECT_EQ(Text(w.sigEdit), PatternText(0x400, 120));
-        Screenshot(w.window, "ep_sig_window");
-
-        Click(w.close);
-        EXPECT_TRUE(WaitForWindowGone(w.window));
-        EXPECT_TRUE(WaitForText(editor.sig, PatternText(0x400, 120)));
-        EXPECT_TRUE(IsChecked(editor.epOnly));
+        robot(editor, w);
         PostClose(editor.window);
       },
-      file);
+      examined);
   EXPECT_EQ(result, 1);
+}
+
+}  // namespace
+
+TEST(EpSigWindow, OneFileShowsItsBytesWithoutMasksAndCloseHandsThemBack) {
+  const std::string file = WritePe("one.exe", 200);
+  WithEpSigWindow(file, [&](const Editor& editor, const EpSigWindow& w) {
+    EXPECT_EQ(Text(w.window), " Get EP Sig..");
+    EXPECT_EQ(GetWindow(w.window, GW_OWNER), editor.window);
+    EXPECT_TRUE(GetWindowLongPtrA(w.window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    RECT frame;
+    GetWindowRect(w.window, &frame);
+    EXPECT_EQ(frame.right - frame.left, 600);
+    EXPECT_EQ(frame.bottom - frame.top, 400);
+    ASSERT_NE(w.list, nullptr);
+    ASSERT_NE(w.lenEdit, nullptr);
+    EXPECT_NE(FindChild(w.window, "Static", "Len :"), nullptr);
+    EXPECT_EQ(Text(w.lenEdit), "120");
+    EXPECT_TRUE(GetWindowLongPtrA(w.scan, GWL_STYLE) & BS_DEFPUSHBUTTON);
+    EXPECT_TRUE(IsWindowEnabled(w.scan));
+    ASSERT_EQ(ListBoxCount(w.list), 1);
+    EXPECT_EQ(ListBoxText(w.list, 0), file);
+
+    const MessageBoxInfo box = ScanAndRead(w);
+    EXPECT_EQ(box.caption, "Info");
+    EXPECT_EQ(box.text, "Results:\r\n  No masked bytes\r\n  120 Total bytes \r\n");
+    EXPECT_EQ(Text(w.sigEdit), PatternText(0x400, 120));
+    Screenshot(w.window, "ep_sig_window");
+
+    Click(w.close);
+    EXPECT_TRUE(WaitForWindowGone(w.window));
+    EXPECT_TRUE(WaitForText(editor.sig, PatternText(0x400, 120)));
+    EXPECT_TRUE(IsChecked(editor.epOnly));
+  });
 }
 
 TEST(EpSigWindow, TwoFilesDifferingInTwoBytesAreMaskedThere) {
   const std::string a = WritePe("a.exe", 300);
   const std::string b = WritePe("b.exe", 300, {2, 7});
-  const int result = RunEditor(
-      [&] {
-        const Editor editor = SettledEditor();
-        const EpSigWindow w = OpenEpSigWindow(editor);
-        ASSERT_NE(w.window, nullptr);
-        Click(w.pick);
-        AnswerOpenDialog({"a.exe", "b.exe"});
-        ASSERT_TRUE(WaitUntil([&] { return ListBoxCount(w.list) == 2; }));
-        EXPECT_EQ(ListBoxText(w.list, 0), a);
-        EXPECT_EQ(ListBoxText(w.list, 1), b);
+  WithEpSigWindow(a, [&](const Editor& editor, const EpSigWindow& w) {
+    ASSERT_TRUE(PickFiles(w, {"a.exe", "b.exe"}));
+    EXPECT_EQ(ListBoxText(w.list, 0), a);
+    EXPECT_EQ(ListBoxText(w.list, 1), b);
 
-        const MessageBoxInfo box = ScanAndRead(w);
-        EXPECT_EQ(box.text, "Results:\r\n  2 Masked bytes \r\n  118 Unmasked bytes \r\n  120 Total bytes \r\n");
-        std::string expected = PatternText(0x400, 120);
-        expected.replace(2 * 3, 2, "??");
-        expected.replace(7 * 3, 2, "??");
-        EXPECT_EQ(Text(w.sigEdit), expected);
-        Click(w.close);
-        EXPECT_TRUE(WaitForWindowGone(w.window));
-        EXPECT_TRUE(WaitForText(editor.sig, expected));
-        PostClose(editor.window);
-      },
-      a);
-  EXPECT_EQ(result, 1);
+    const MessageBoxInfo box = ScanAndRead(w);
+    EXPECT_EQ(box.text, "Results:\r\n  2 Masked bytes \r\n  118 Unmasked bytes \r\n  120 Total bytes \r\n");
+    std::string expected = PatternText(0x400, 120);
+    expected.replace(2 * 3, 2, "??");
+    expected.replace(7 * 3, 2, "??");
+    EXPECT_EQ(Text(w.sigEdit), expected);
+    Click(w.close);
+    EXPECT_TRUE(WaitForWindowGone(w.window));
+    EXPECT_TRUE(WaitForText(editor.sig, expected));
+  });
 }
 
 TEST(EpSigWindow, CloseBoxAfterScanHandsBackTheMergeWithoutTrailingMasks) {
   const std::string a = WritePe("a.exe", 10);
   WritePe("b.exe", 10, {9});
-  const int result = RunEditor(
-      [&] {
-        const Editor editor = SettledEditor();
-        const EpSigWindow w = OpenEpSigWindow(editor);
-        ASSERT_NE(w.window, nullptr);
-        Click(w.pick);
-        AnswerOpenDialog({"a.exe", "b.exe"});
-        ASSERT_TRUE(WaitUntil([&] { return ListBoxCount(w.list) == 2; }));
-        const MessageBoxInfo box = ScanAndRead(w);
-        EXPECT_EQ(box.text, "Results:\r\n  1 Masked bytes \r\n  9 Unmasked bytes \r\n  10 Total bytes \r\n");
-        EXPECT_EQ(Text(w.sigEdit), PatternText(0x400, 9) + " ??");
-        SetEditText(w.sigEdit, "11 22 33");  // the close box ignores the field
-        PostClose(w.window);
-        EXPECT_TRUE(WaitForWindowGone(w.window));
-        EXPECT_TRUE(WaitForText(editor.sig, PatternText(0x400, 9)));
-        EXPECT_TRUE(IsChecked(editor.epOnly));
-        PostClose(editor.window);
-      },
-      a);
-  EXPECT_EQ(result, 1);
+  WithEpSigWindow(a, [&](const Editor& editor, const EpSigWindow& w) {
+    ASSERT_TRUE(PickFiles(w, {"a.exe", "b.exe"}));
+    const MessageBoxInfo box = ScanAndRead(w);
+    EXPECT_EQ(box.text, "Results:\r\n  1 Masked bytes \r\n  9 Unmasked bytes \r\n  10 Total bytes \r\n");
+    EXPECT_EQ(Text(w.sigEdit), PatternText(0x400, 9) + " ??");
+    SetEditText(w.sigEdit, "11 22 33");  // the close box ignores the field
+    PostClose(w.window);
+    EXPECT_TRUE(WaitForWindowGone(w.window));
+    EXPECT_TRUE(WaitForText(editor.sig, PatternText(0x400, 9)));
+    EXPECT_TRUE(IsChecked(editor.epOnly));
+  });
 }
 
 TEST(EpSigWindow, CloseHandsBackTheEditedFieldCompacted) {
-  const std::string a = WritePe("a.exe", 200);
-  const int result = RunEditor(
-      [&] {
-        const Editor editor = SettledEditor();
-        const EpSigWindow w = OpenEpSigWindow(editor);
-        ASSERT_NE(w.window, nullptr);
-        SetEditText(w.sigEdit, "55 8b ?? EC 6A ??");
-        Click(w.close);
-        EXPECT_TRUE(WaitForWindowGone(w.window));
-        EXPECT_TRUE(WaitForText(editor.sig, "55 8B ?? EC 6A"));
-        EXPECT_TRUE(IsChecked(editor.epOnly));
-        PostClose(editor.window);
-      },
-      a);
-  EXPECT_EQ(result, 1);
+  WithEpSigWindow(WritePe("a.exe", 200), [&](const Editor& editor, const EpSigWindow& w) {
+    SetEditText(w.sigEdit, "55 8b ?? EC 6A ??");
+    Click(w.close);
+    EXPECT_TRUE(WaitForWindowGone(w.window));
+    EXPECT_TRUE(WaitForText(editor.sig, "55 8B ?? EC 6A"));
+    EXPECT_TRUE(IsChecked(editor.epOnly));
+  });
 }
 
 TEST(EpSigWindow, WithoutExaminedFileScanWaitsForPickedFiles) {
   const std::string a = WritePe("a.exe", 200);
-  const int result = RunEditor([&] {
-    const Editor editor = SettledEditor();
-    const EpSigWindow w = OpenEpSigWindow(editor);
-    ASSERT_NE(w.window, nullptr);
+  WithEpSigWindow("", [&](const Editor& editor, const EpSigWindow& w) {
     EXPECT_EQ(ListBoxCount(w.list), 0);
     EXPECT_FALSE(IsWindowEnabled(w.scan));
 
-    Click(w.pick);
-    AnswerOpenDialog({});  // cancelled: the list stays empty
-    EXPECT_EQ(ListBoxCount(w.list), 0);
+    EXPECT_TRUE(PickFiles(w, {}));  // cancelled: the list stays empty
     EXPECT_FALSE(IsWindowEnabled(w.scan));
 
-    Click(w.pick);
-    AnswerOpenDialog({a});
-    ASSERT_TRUE(WaitUntil([&] { return ListBoxCount(w.list) == 1; }));
+    ASSERT_TRUE(PickFiles(w, {a}));
     EXPECT_EQ(ListBoxText(w.list, 0), a);
     EXPECT_TRUE(IsWindowEnabled(w.scan));
 
@@ -254,96 +237,61 @@ TEST(EpSigWindow, WithoutExaminedFileScanWaitsForPickedFiles) {
     EXPECT_TRUE(WaitForWindowGone(w.window));
     EXPECT_EQ(Text(editor.sig), "");
     EXPECT_FALSE(IsChecked(editor.epOnly));
-    PostClose(editor.window);
   });
-  EXPECT_EQ(result, 1);
 }
 
 TEST(EpSigWindow, UnreadableFilesAreSkippedAndNamed) {
   const std::string a = WritePe("a.exe", 200);
   const std::string junk = HostFolder() + "junk.exe";
   WriteFileBytes(junk, "MZ but no headers");
-  const std::string c = WritePe("c.exe", 200, {0});
-  const int result = RunEditor(
-      [&] {
-        const Editor editor = SettledEditor();
-        const EpSigWindow w = OpenEpSigWindow(editor);
-        ASSERT_NE(w.window, nullptr);
-        Click(w.pick);
-        AnswerOpenDialog({"a.exe", "junk.exe", "c.exe"});
-        ASSERT_TRUE(WaitUntil([&] { return ListBoxCount(w.list) == 3; }));
-        const MessageBoxInfo box = ScanAndRead(w);
-        EXPECT_EQ(box.text,
-                  "Results:\r\n  1 Masked bytes \r\n  119 Unmasked bytes \r\n  120 Total bytes \r\n"
-                  "Skipped (no entry-point bytes):\r\n  " + junk + "\r\n");
-        EXPECT_EQ(Text(w.sigEdit), "??" + PatternText(0x400, 120).substr(2));
-        PostClose(w.window);
-        PostClose(editor.window);
-      },
-      a);
-  EXPECT_EQ(result, 1);
+  WritePe("c.exe", 200, {0});
+  WithEpSigWindow(a, [&](const Editor&, const EpSigWindow& w) {
+    ASSERT_TRUE(PickFiles(w, {"a.exe", "junk.exe", "c.exe"}));
+    const MessageBoxInfo box = ScanAndRead(w);
+    EXPECT_EQ(box.text,
+              "Results:\r\n  1 Masked bytes \r\n  119 Unmasked bytes \r\n  120 Total bytes \r\n"
+              "Skipped (no entry-point bytes):\r\n  " + junk + "\r\n");
+    EXPECT_EQ(Text(w.sigEdit), "??" + PatternText(0x400, 120).substr(2));
+  });
 }
 
 TEST(EpSigWindow, NoMatchingBytesLeavesTheFieldAsItWas) {
   const std::string junk = HostFolder() + "junk.exe";
   WriteFileBytes(junk, "not a PE file at all");
-  const int result = RunEditor(
-      [&] {
-        const Editor editor = SettledEditor();
-        const EpSigWindow w = OpenEpSigWindow(editor);
-        ASSERT_NE(w.window, nullptr);
-        SetEditText(w.sigEdit, "55 8B");
-        const MessageBoxInfo box = ScanAndRead(w);
-        EXPECT_EQ(box.caption, "Warning!");
-        EXPECT_EQ(box.text, "No matching bytes!\r\n\r\nSkipped (no entry-point bytes):\r\n  " + junk + "\r\n");
-        EXPECT_EQ(Text(w.sigEdit), "55 8B");
-        PostClose(w.window);
-        PostClose(editor.window);
-      },
-      junk);
-  EXPECT_EQ(result, 1);
+  WithEpSigWindow(junk, [&](const Editor&, const EpSigWindow& w) {
+    SetEditText(w.sigEdit, "55 8B");
+    const MessageBoxInfo box = ScanAndRead(w);
+    EXPECT_EQ(box.caption, "Warning!");
+    EXPECT_EQ(box.text, "No matching bytes!\r\n\r\nSkipped (no entry-point bytes):\r\n  " + junk + "\r\n");
+    EXPECT_EQ(Text(w.sigEdit), "55 8B");
+  });
 }
 
 TEST(EpSigWindow, LenFieldAboveTheMaximumWarnsAndTakes1000Bytes) {
   const std::string a = WritePe("a.exe", 1200);
-  const int result = RunEditor(
-      [&] {
-        const Editor editor = SettledEditor();
-        const EpSigWindow w = OpenEpSigWindow(editor);
-        ASSERT_NE(w.window, nullptr);
-        SetEditText(w.lenEdit, "1 500");
-        Click(w.scan);
-        const MessageBoxInfo warning = WaitForMessageBox();
-        EXPECT_EQ(warning.caption, "Warning!");
-        EXPECT_EQ(warning.text, "Signature size has been reduced to 1000 bytes, which is the maximum!");
-        AnswerMessageBox(warning, "OK");
-        const MessageBoxInfo box = WaitForMessageBox();
-        EXPECT_EQ(box.text, "Results:\r\n  No masked bytes\r\n  1000 Total bytes \r\n");
-        AnswerMessageBox(box, "OK");
-        EXPECT_EQ(Text(w.sigEdit), PatternText(0x400, 1000));
+  WithEpSigWindow(a, [&](const Editor&, const EpSigWindow& w) {
+    SetEditText(w.lenEdit, "1 500");
+    Click(w.scan);
+    const MessageBoxInfo warning = WaitForMessageBox();
+    EXPECT_EQ(warning.caption, "Warning!");
+    EXPECT_EQ(warning.text, "Signature size has been reduced to 1000 bytes, which is the maximum!");
+    AnswerMessageBox(warning, "OK");
+    const MessageBoxInfo box = WaitForMessageBox();
+    EXPECT_EQ(box.text, "Results:\r\n  No masked bytes\r\n  1000 Total bytes \r\n");
+    AnswerMessageBox(box, "OK");
+    EXPECT_EQ(Text(w.sigEdit), PatternText(0x400, 1000));
 
-        SetEditText(w.lenEdit, "2x0");  // only the digits count
-        EXPECT_EQ(ScanAndRead(w).text, "Results:\r\n  No masked bytes\r\n  20 Total bytes \r\n");
-        SetEditText(w.lenEdit, "0");
-        EXPECT_EQ(ScanAndRead(w).text, "No matching bytes!\r\n\r\nSkipped (no entry-point bytes):\r\n  " + a + "\r\n");
-        PostClose(w.window);
-        PostClose(editor.window);
-      },
-      a);
-  EXPECT_EQ(result, 1);
+    SetEditText(w.lenEdit, "2x0");  // only the digits count
+    EXPECT_EQ(ScanAndRead(w).text, "Results:\r\n  No masked bytes\r\n  20 Total bytes \r\n");
+    SetEditText(w.lenEdit, "0");
+    EXPECT_EQ(ScanAndRead(w).text, "No matching bytes!\r\n\r\nSkipped (no entry-point bytes):\r\n  " + a + "\r\n");
+  });
 }
 
 TEST(EpSigWindow, ClosingTheEditorWhileTheWindowIsOpen) {
-  const std::string a = WritePe("a.exe", 200);
-  const int result = RunEditor(
-      [&] {
-        const Editor editor = SettledEditor();
-        const EpSigWindow w = OpenEpSigWindow(editor);
-        ASSERT_NE(w.window, nullptr);
-        PostClose(editor.window);
-        EXPECT_TRUE(WaitForWindowGone(w.window));
-        EXPECT_TRUE(WaitForWindowGone(editor.window));
-      },
-      a);
-  EXPECT_EQ(result, 1);
+  WithEpSigWindow(WritePe("a.exe", 200), [&](const Editor& editor, const EpSigWindow& w) {
+    PostClose(editor.window);
+    EXPECT_TRUE(WaitForWindowGone(w.window));
+    EXPECT_TRUE(WaitForWindowGone(editor.window));
+  });
 }

@@ -2,31 +2,23 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <tuple>
 
+#include "database_test_support.h"
 #include "epsig_pe_image.h"
 
-namespace fs = std::filesystem;
-
 namespace {
+
+using quillo::dbtest::ReadBytes;
+using quillo::dbtest::TempFolder;
 
 struct CliRun {
   int status = -1;
   std::string out;
   std::string err;
 };
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::string Quoted(const std::string& arg) {
   std::string q = "'";
@@ -36,32 +28,20 @@ std::string Quoted(const std::string& arg) {
 
 class EpSigCli : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("quillo_epsig_cli_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   CliRun Run(const std::vector<std::string>& args) {
     std::string command = Quoted(QUILLO_CLI);
     for (const std::string& a : args) command += " " + Quoted(a);
-    const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-    command += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string());
+    const std::string out = folder_.File("stdout"), err = folder_.File("stderr");
+    command += " >" + Quoted(out) + " 2>" + Quoted(err);
     CliRun run;
     const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = Slurp(out);
-    run.err = Slurp(err);
+    run.out = ReadBytes(out);
+    run.err = ReadBytes(err);
     return run;
   }
 
-  std::string Write(const std::string& name, const std::string& bytes) {
-    const fs::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
-  }
+  std::string Write(const std::string& name, const std::string& bytes) { return folder_.Put(name, bytes); }
   std::string WritePe(const std::string& name, const quillo::testpe::PeImage& pe) {
     const std::vector<unsigned char> image = pe.Build();
     return Write(name, std::string(image.begin(), image.end()));
@@ -72,8 +52,9 @@ class EpSigCli : public ::testing::Test {
       text += "[" + name + "]\nsignature = " + sig + "\nep_only = " + (epOnly ? "true" : "false") + "\n\n";
     return Write("db.txt", text);
   }
+  std::string Missing(const std::string& name) const { return folder_.File(name); }
 
-  fs::path dir_;
+  TempFolder folder_;
 };
 
 const std::string PeDir = std::string(QUILLO_TEST_DATA) + "/pe/";
@@ -125,7 +106,7 @@ TEST_F(EpSigCli, UnreadableFilesAreSkippedAndNamed) {
   EXPECT_EQ(run.out, TinyCommon() + "\n");
   EXPECT_NE(run.err.find("Skipped (no entry-point bytes):\n  " + junk + "\n"), std::string::npos);
 
-  const CliRun none = Run({"epsig", junk, (dir_ / "missing.exe").string()});
+  const CliRun none = Run({"epsig", junk, Missing("missing.exe")});
   EXPECT_EQ(none.status, 2);
   EXPECT_EQ(none.out, "");
   EXPECT_NE(none.err.find("No matching bytes!"), std::string::npos);
@@ -157,7 +138,7 @@ TEST_F(EpSigCli, MatchListsEpOnlySignaturesThatFit) {
   pe.sections = {{0x1000, 0x200, 0x400}};
   pe.fileSize = 0x408;
   const std::string shortFile = WritePe("short.exe", pe);
-  const std::string missing = (dir_ / "missing.exe").string();
+  const std::string missing = Missing("missing.exe");
 
   const CliRun run = Run({"match", db, TinyA, missing, TinyB, shortFile});
   EXPECT_EQ(run.status, 0);
@@ -167,7 +148,7 @@ TEST_F(EpSigCli, MatchListsEpOnlySignaturesThatFit) {
 
   EXPECT_EQ(Run({"match", db, shortFile}).status, 1);
   EXPECT_EQ(Run({"match", db, missing}).status, 2);
-  EXPECT_EQ(Run({"match", (dir_ / "no_db.txt").string(), TinyA}).status, 2);
+  EXPECT_EQ(Run({"match", Missing("no_db.txt"), TinyA}).status, 2);
   EXPECT_EQ(Run({"match", db}).status, 2);
 }
 
