@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "disasm/listing.h"
+#include "disasm_examples.h"
 
 namespace quillo {
 namespace {
@@ -177,16 +178,7 @@ TEST(DisasmListingTable, EveryRowListsItsLines) {
 
 // Written out whole, so that the layout itself is checked as well.
 TEST(DisasmListingTable, TheSevenLineExample) {
-  const std::vector<std::string> expected = {
-      "00401000: 60                            Pushad ",
-      "00401001: E800000000                    Call   00401006h",
-      "00401006: 5D                            Pop    EBP",
-      "00401007: 81ED06000000                  Sub    EBP, 00000006h",
-      "0040100D: B890909090                    Mov    EAX, 90909090h",
-      "00401012: 03C5                          Add    EAX, EBP",
-      "00401014: FFE0                          Jmp    EAX",
-  };
-  EXPECT_EQ(ListSigText("60 E8 00 00 00 00 5D 81 ED 06 00 00 00 B8 ?? ?? ?? ?? 03 C5 FF E0", 0x00401000), expected);
+  EXPECT_EQ(ListSigText(disasmtest::SevenLineSig, 0x00401000), disasmtest::SevenLines());
 }
 
 TEST(DisasmListingTable, FifteenAndFourteenByteInstructions) {
