@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   PeEntryPoint ep;
   const bool located = LocateEntryPoint(bytes, size, ep);
-  if (located && ep.fileOffset >= size) std::abort();
+  // An entry point exactly at the end is found; it just has no bytes.
+  if (located && ep.fileOffset > size) std::abort();
 
   for (const uint64_t count : {uint64_t{1}, DefaultEpSigBytes, MaxEpSigBytes}) {
     const std::string text = EntryPointBytesText(bytes, size, count);

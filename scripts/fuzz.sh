@@ -37,6 +37,7 @@ for t in $targets; do
   [ $smoke -eq 1 ] && work="$BUILD/corpus/smoke/$t" && rm -rf "$work"
   mkdir -p "$work" "$BUILD/findings" "$BUILD/logs"
   log="$BUILD/logs/$t.log"
+  [ $smoke -eq 1 ] && log="$BUILD/logs/$t-smoke.log"
   if [ $smoke -eq 1 ]; then
     # Every seed once, then a few thousand mutations of them.
     args=(-runs=2000 -max_total_time=5)
@@ -49,8 +50,8 @@ for t in $targets; do
       -artifact_prefix="$BUILD/findings/$t-" "$work" "$seeds" >"$log" 2>&1; } 2>"$log.cpu"
   rc=$?
   set -e
-  runs=$(awk '/^stat::number_of_executed_units/ {print $2}' "$log")
-  secs=$(sed -nE 's/^Done [0-9]+ runs in ([0-9]+) second.*/\1/p' "$log")
+  runs=$(awk '/^stat::number_of_executed_units/ {n = $2} END {print n}' "$log")
+  secs=$(sed -nE 's/^Done [0-9]+ runs in ([0-9]+) second.*/\1/p' "$log" | tail -n 1)
   cpu=$(awk '{printf "%d", $1 + $2}' "$log.cpu")
   if [ $rc -eq 0 ]; then
     echo "fuzz $t: ${runs:-?} runs in ${secs:-?} s (${cpu:-?} s of CPU), corpus $(ls "$work" | wc -l) + $(ls "$seeds" | wc -l) seeds"
