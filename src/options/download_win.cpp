@@ -13,7 +13,7 @@ namespace quillo {
 
 namespace {
 
-// No download waits longer than this for a connection or for more data.
+// No wait for a connection or for more data lasts longer than this.
 constexpr DWORD kNetTimeoutMs = 20000;
 constexpr DWORD kReadChunk = 8192;
 
@@ -28,32 +28,65 @@ struct TDownloadJob {
 TDownloadJob g_job;
 HANDLE g_worker = nullptr;
 std::atomic<int64_t> g_received{0};
-std::atomic<bool> g_cancel{false};
 std::atomic<bool> g_succeeded{false};
+HANDLE g_cancel = nullptr;  // manual-reset: set to abandon the download
 
-// The worker's Internet handles, shared with a canceller: closing them is
-// what ends a connect or a read that is waiting for the network.
-SRWLOCK g_handleLock = SRWLOCK_INIT;
-HINTERNET g_session = nullptr;
-HINTERNET g_request = nullptr;
+// The Internet handles work asynchronously, so that every wait of the worker
+// can also end on a cancel: a blocking read cannot be interrupted everywhere.
+// The status callback runs on a system thread; it signals `g_completed` only
+// for the current download, named by its context number.
+SRWLOCK g_completionLock = SRWLOCK_INIT;
+DWORD_PTR g_context = 0;       // 0: no download listens
+DWORD_PTR g_lastContext = 0;
+HANDLE g_completed = nullptr;  // auto-reset
+INTERNET_ASYNC_RESULT g_completion = {};
 
-// Keeps a fresh handle for a later cancel; false (handle closed) when the
-// download has been cancelled meanwhile.
-bool Publish(HINTERNET handle, HINTERNET& slot) {
-  AcquireSRWLockExclusive(&g_handleLock);
-  const bool keep = !g_cancel;
-  if (keep) slot = handle;
-  ReleaseSRWLockExclusive(&g_handleLock);
-  if (!keep) InternetCloseHandle(handle);
-  return keep;
+void CALLBACK OnInternetStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, DWORD) {
+  if (status != INTERNET_STATUS_REQUEST_COMPLETE || !info) return;
+  AcquireSRWLockExclusive(&g_completionLock);
+  if (context != 0 && context == g_context) {
+    g_completion = *static_cast<const INTERNET_ASYNC_RESULT*>(info);
+    SetEvent(g_completed);
+  }
+  ReleaseSRWLockExclusive(&g_completionLock);
 }
 
-void CloseInternetHandles() {
-  AcquireSRWLockExclusive(&g_handleLock);
-  if (g_request) InternetCloseHandle(g_request);
-  if (g_session) InternetCloseHandle(g_session);
-  g_request = g_session = nullptr;
-  ReleaseSRWLockExclusive(&g_handleLock);
+void Listen(DWORD_PTR context) {
+  AcquireSRWLockExclusive(&g_completionLock);
+  g_context = context;
+  ReleaseSRWLockExclusive(&g_completionLock);
+}
+
+// Waits for the pending call to complete. False when the download was
+// cancelled or the network stayed silent too long. What the result means
+// depends on the call (a query for data reports its byte count in dwError).
+bool AwaitCompletion(INTERNET_ASYNC_RESULT& result) {
+  HANDLE waits[2] = {g_completed, g_cancel};
+  if (WaitForMultipleObjects(2, waits, FALSE, kNetTimeoutMs) != WAIT_OBJECT_0) return false;
+  AcquireSRWLockExclusive(&g_completionLock);
+  result = g_completion;
+  ReleaseSRWLockExclusive(&g_completionLock);
+  return true;
+}
+
+bool Cancelled() { return WaitForSingleObject(g_cancel, 0) == WAIT_OBJECT_0; }
+
+// Bytes ready to read without waiting; 0 at the end of the body. False on
+// failure, cancel or timeout.
+bool AwaitData(HINTERNET request, DWORD& available) {
+  // A query that is still pending when the worker gives up writes its answer
+  // later, so the answer lives in static storage, not on the worker's stack.
+  static DWORD answer = 0;
+  for (;;) {
+    if (Cancelled()) return false;
+    if (InternetQueryDataAvailable(request, &answer, 0, 0)) {
+      available = answer;
+      return true;
+    }
+    INTERNET_ASYNC_RESULT result;
+    if (GetLastError() != ERROR_IO_PENDING || !AwaitCompletion(result)) return false;
+    // Data, the end or a failure has arrived: the next query tells which.
+  }
 }
 
 bool QueryNumber(HINTERNET request, DWORD what, int64_t& value) {
@@ -81,10 +114,18 @@ void ReceiveBody(HINTERNET request, TDownloadResult& result) {
     QueryNumber(request, HTTP_QUERY_CONTENT_LENGTH, result.declaredLength);
   }
   AtomicFileWriter file(g_job.target);
-  char buffer[kReadChunk];
+  static char buffer[kReadChunk];  // static, like the query's answer above
   for (;;) {
-    DWORD got = 0;
-    if (g_cancel || !InternetReadFile(request, buffer, sizeof buffer, &got)) {
+    DWORD available = 0;
+    if (!AwaitData(request, available)) {
+      result.readFailed = true;
+      break;
+    }
+    if (available == 0) break;
+    // That much is buffered already, so the read completes at once.
+    static DWORD got;
+    got = 0;
+    if (!InternetReadFile(request, buffer, available < kReadChunk ? available : kReadChunk, &got)) {
       result.readFailed = true;
       break;
     }
@@ -98,22 +139,41 @@ void ReceiveBody(HINTERNET request, TDownloadResult& result) {
   // Otherwise the writer discards its unfinished file.
 }
 
-void DownloadWorker(void*) {
+HINTERNET OpenUrl(HINTERNET session, DWORD_PTR context) {
+  // Always from the server: a cached copy would be an old database.
+  const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE;
+  HINTERNET request = InternetOpenUrlA(session, g_job.url.c_str(), nullptr, 0, flags, context);
+  if (request || GetLastError() != ERROR_IO_PENDING) return request;
+  // A handle that arrives after a cancel or a timeout is closed with its session.
+  INTERNET_ASYNC_RESULT result;
+  if (!AwaitCompletion(result) || result.dwError != ERROR_SUCCESS) return nullptr;
+  return reinterpret_cast<HINTERNET>(result.dwResult);
+}
+
+void CloseQuietly(HINTERNET handle) {
+  if (!handle) return;
+  InternetSetStatusCallbackA(handle, nullptr);
+  InternetCloseHandle(handle);
+}
+
+void DownloadWorker(void* param) {
+  const DWORD_PTR context = reinterpret_cast<DWORD_PTR>(param);
   TDownloadResult result;
-  HINTERNET session = InternetOpenA(g_job.agent.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
-  if (session && Publish(session, g_session)) {
-    DWORD timeout = kNetTimeoutMs;
-    for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT})
-      InternetSetOptionA(session, option, &timeout, sizeof timeout);
-    // Always from the server: a cached copy would be an old database.
-    const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE;
-    HINTERNET request = InternetOpenUrlA(session, g_job.url.c_str(), nullptr, 0, flags, 0);
-    if (request && Publish(request, g_request)) {
+  HINTERNET request = nullptr;
+  HINTERNET session =
+      InternetOpenA(g_job.agent.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, INTERNET_FLAG_ASYNC);
+  if (session) {
+    Listen(context);
+    InternetSetStatusCallbackA(session, OnInternetStatus);
+    request = OpenUrl(session, context);
+    if (request) {
       result.opened = true;
       ReceiveBody(request, result);
     }
   }
-  CloseInternetHandles();
+  Listen(0);  // from here on no callback touches the events
+  CloseQuietly(request);
+  CloseQuietly(session);
   PostMessageA(g_job.notify, g_job.doneMessage, 0, 0);
 }
 
@@ -141,8 +201,10 @@ void WaitDispatching(HANDLE thread) {
 }
 
 void ReleaseWorker() {
-  CloseHandle(g_worker);
-  g_worker = nullptr;
+  for (HANDLE* handle : {&g_worker, &g_cancel, &g_completed}) {
+    if (*handle) CloseHandle(*handle);
+    *handle = nullptr;
+  }
 }
 
 }  // namespace
@@ -155,9 +217,15 @@ bool StartDownload(const std::string& url, const std::string& target, HWND notif
   g_job.notify = notify;
   g_job.doneMessage = doneMessage;
   g_received = 0;
-  g_cancel = false;
   g_succeeded = false;
-  return RunThread(DownloadWorker, false, nullptr, 0, &g_worker);
+  g_cancel = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  g_completed = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  const DWORD_PTR context = ++g_lastContext;
+  if (g_cancel && g_completed &&
+      RunThread(DownloadWorker, false, reinterpret_cast<void*>(context), 0, &g_worker))
+    return true;
+  ReleaseWorker();
+  return false;
 }
 
 bool DownloadRunning() { return g_worker != nullptr; }
@@ -173,8 +241,7 @@ bool FinishDownload() {
 
 void CancelDownload() {
   if (!g_worker) return;
-  g_cancel = true;
-  CloseInternetHandles();
+  SetEvent(g_cancel);
   WaitDispatching(g_worker);
   ReleaseWorker();
 }

@@ -47,6 +47,7 @@ HWND g_saveButton = nullptr;
 HFONT g_labelFont = nullptr;
 HFONT g_buttonFont = nullptr;
 bool XPThemes = false;
+bool g_onTopToggled = false;
 
 std::string FontLabelText() { return Options.FontName + ", " + Int64ToStr(Options.FontSize); }
 
@@ -149,11 +150,16 @@ void OnThemes() {
 
 // ---- Stay On Top, Save ----
 
-void OnStayOnTop() {
-  Options.OnTop = !Options.OnTop;
-  SetWindowTextA(g_onTopLabel, BoolToYesNo(Options.OnTop));
+void PlaceMainWindow() {
   SetWindowPos(g_mainWindow, Options.OnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void OnStayOnTop() {
+  Options.OnTop = !Options.OnTop;
+  g_onTopToggled = true;
+  SetWindowTextA(g_onTopLabel, BoolToYesNo(Options.OnTop));
+  PlaceMainWindow();
 }
 
 void OnSave() {
@@ -237,6 +243,7 @@ void ShowOptionsWindow(HWND owner, HWND list) {
   }
   g_mainWindow = owner;
   g_list = list;
+  g_onTopToggled = false;
   RegisterWindowClass(kOptionsClass, OptionsWndProc, CS_DROPSHADOW | CS_PARENTDC);
   g_labelFont = MakeFont("Tahoma", -13);
   g_buttonFont = MakeFont("Tahoma", -12);
@@ -249,6 +256,9 @@ void ShowOptionsWindow(HWND owner, HWND list) {
     RunWindowLoop(g_window);
   }
   CancelDownload();  // a download still under way ends with its window
+  // Some systems leave an owner's z-order alone while it has an owned window
+  // open; placing it again now that this one is gone settles it everywhere.
+  if (g_onTopToggled && IsWindow(g_mainWindow)) PlaceMainWindow();
   g_window = nullptr;
   DeleteObject(g_labelFont);
   DeleteObject(g_buttonFont);
