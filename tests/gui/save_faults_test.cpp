@@ -113,7 +113,9 @@ void RunSaveFault(const SaveFault& fault) {
     fault.make();
     const ScanSeen failed = PressAndAnswer(save, NoAnswer);
     ExpectFailedSaveTold(failed);
-    EXPECT_TRUE(HasNotSaved(e)) << e.Status();
+    // The save's own status stays up here until the next change of the list.
+    const std::string status = e.Status();
+    EXPECT_TRUE(HasNotSaved(e) || status == "Status : UserDB.TXT not saved !") << status;
     fault.clear();
     EXPECT_EQ(ReadFileBytes(UserDbPath()), original) << "the previous database is intact";
 
@@ -152,4 +154,32 @@ TEST(SaveFaults, UserDbHeldOpenWithoutSharingByAnotherProcess) {
                   ASSERT_TRUE(holder->held());
                 },
                 [&] { holder->Release(); }});
+}
+
+// Closing with unsaved changes offers to save; when that save fails too, the
+// editor stays open with the changes rather than losing them.
+TEST(SaveFaults, CloseWhoseSaveFailsKeepsTheEditorOpen) {
+  const std::string original = UserDbText(kDb);
+  WriteFileBytes(UserDbPath(), original);
+  const int result = RunEditor([&] {
+    const Editor e = LoadedEditor();
+    ASSERT_NE(e.status, nullptr);
+    PressAndAnswer(e.Button("Rem &Dodgy"), NoAnswer);
+    SetFileAttributesA(UserDbPath().c_str(), FILE_ATTRIBUTE_READONLY);
+    PostClose(e.window);
+    MessageBoxInfo question = WaitForMessageBox();
+    EXPECT_EQ(question.caption, "Not saved!");
+    AnswerMessageBox(question, "&Yes");
+    MessageBoxInfo error = WaitForMessageBox();
+    EXPECT_EQ(error.caption, "Error");
+    AnswerMessageBox(error, "OK");
+    EXPECT_TRUE(IsWindow(e.window)) << "the editor stays open";
+    // The save's own status stays up here until the next change of the list.
+    const std::string status = e.Status();
+    EXPECT_TRUE(HasNotSaved(e) || status == "Status : UserDB.TXT not saved !") << status;
+    SetFileAttributesA(UserDbPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(ReadFileBytes(UserDbPath()), original);
+    PostClose(e.window);
+  });
+  EXPECT_EQ(result, 1);
 }
