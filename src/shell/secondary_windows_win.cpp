@@ -15,22 +15,23 @@ SecondaryRow g_windows[kSecondaryWindowCount] = {{"SigEditorAboutWindowClass", f
                                                  {"GetEPSigWindowClass", false},
                                                  {"ShowDisAsmWindowClass", false}};
 
+struct ClassSearch {
+  const char* className;
+  HWND found;
+};
+
+BOOL CALLBACK MatchClass(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<ClassSearch*>(param);
+  char name[128] = {};
+  GetClassNameA(window, name, sizeof name);
+  if (lstrcmpiA(name, search->className) != 0) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
 void BringToFront(const char* className) {
-  struct Search {
-    const char* className;
-    HWND found;
-  } search{className, nullptr};
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM param) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(param);
-        char name[128] = {};
-        GetClassNameA(window, name, sizeof name);
-        if (lstrcmpiA(name, s->className) != 0) return TRUE;
-        s->found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  ClassSearch search{className, nullptr};
+  EnumThreadWindows(GetCurrentThreadId(), MatchClass, reinterpret_cast<LPARAM>(&search));
   if (!search.found) return;
   if (IsIconic(search.found)) ShowWindow(search.found, SW_RESTORE);
   SetForegroundWindow(search.found);
