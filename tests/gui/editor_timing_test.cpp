@@ -1,0 +1,107 @@
+// Figures for the editor on a 50,000-signature UserDB.TXT under Wine: the
+// time until it is ready for input (loaded, sorted, listed, painted), one
+// header click's re-sort and repaint, and one Find keystroke's search and
+// repaint. Nothing is asserted on time: set QUILLO_TIMING=1 to measure and
+// print; otherwise the test only says how to.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+#include "editor_test_support.h"
+
+using namespace gui;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+std::vector<Entry> LargeDb(int count) {
+  std::vector<Entry> entries;
+  entries.reserve(static_cast<size_t>(count));
+  static const char* const kLeads[] = {"55 8B EC", "60 E8 00 00 00 00", "53 56 57", "E8 ?? ?? ?? ?? E9", "B8"};
+  for (int i = 0; i < count; ++i) {
+    const int n = (i * 7919) % count;
+    entries.push_back({"Packer " + std::to_string(n) + " v1." + std::to_string(n % 10),
+                       SigOfLength(kLeads[i % 5], 8 + (i * 31) % 120), i % 3 == 0});
+  }
+  return entries;
+}
+
+// Processor time of a thread in milliseconds: the machine is shared, so this
+// is steadier than the wall clock.
+double ThreadCpuMs(HANDLE thread) {
+  FILETIME created, exited, kernel, user;
+  GetThreadTimes(thread, &created, &exited, &kernel, &user);
+  auto ms = [](const FILETIME& t) { return ((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e4; };
+  return ms(kernel) + ms(user);
+}
+
+struct Figure {
+  double wallMs;
+  double cpuMs;
+};
+
+}  // namespace
+
+TEST(EditorTiming, FiftyThousandSignatures) {
+  if (!std::getenv("QUILLO_TIMING")) {
+    std::printf("note: set QUILLO_TIMING=1 to measure the editor on 50,000 signatures\n");
+    return;
+  }
+  constexpr int kCount = 50000;
+  WriteUserDb(LargeDb(kCount));
+  LoadPlugin();
+  HANDLE ui = nullptr;  // the editor runs on this thread
+  DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &ui, 0, FALSE, DUPLICATE_SAME_ACCESS);
+  auto measure = [&](const std::function<void()>& step) {
+    const Clock::time_point t = Clock::now();
+    const double cpu = ThreadCpuMs(ui);
+    step();
+    return Figure{MsSince(t), ThreadCpuMs(ui) - cpu};
+  };
+  const Clock::time_point start = Clock::now();
+  const double startCpu = ThreadCpuMs(ui);
+  Figure ready{};
+  std::vector<Figure> sorts, keys;
+  const int result = RunEditor([&] {
+    Editor e;
+    WaitUntil(
+        [&] {
+          e = FindEditorControls(FindTopWindow(kEditorClass));
+          return e.status && e.list && ListCount(e.list) == kCount &&
+                 e.Status().find("Signatures in Database") != std::string::npos;
+        },
+        60000);
+    UpdateWindow(e.list);  // the first rows painted
+    ready = {MsSince(start), ThreadCpuMs(ui) - startCpu};
+    for (int column : {1, 2, 3, 0})
+      sorts.push_back(measure([&] {
+        ListClickHeader(e.list, column);
+        UpdateWindow(e.list);
+      }));
+    std::string typed;
+    for (char c : std::string("packer 4999 zz")) {
+      typed += c;
+      keys.push_back(measure([&] {
+        SetEditText(e.find, typed);
+        UpdateWindow(e.list);
+      }));
+    }
+    PostClose(e.window);
+  });
+  EXPECT_EQ(result, 1);
+  CloseHandle(ui);
+  std::printf("editor ready: %.0f ms wall, %.0f ms processor\n", ready.wallMs, ready.cpuMs);
+  for (const Figure& f : sorts) std::printf("header click: %.1f ms wall, %.1f ms processor\n", f.wallMs, f.cpuMs);
+  Figure worst{};
+  for (const Figure& f : keys) worst = {std::max(worst.wallMs, f.wallMs), std::max(worst.cpuMs, f.cpuMs)};
+  std::printf("Find keystroke, worst of %zu: %.2f ms wall, %.2f ms processor\n", keys.size(), worst.wallMs,
+              worst.cpuMs);
+}
