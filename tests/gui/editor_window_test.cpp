@@ -304,3 +304,32 @@ TEST(EditorWindow, ClosingWithUnsavedChangesAsksToSave) {
     EXPECT_EQ(now == original, !c.saved) << c.answer;
   }
 }
+
+TEST(EditorWindow, AFailedSaveOnClosingKeepsTheEditorOpen) {
+  WriteUserDb(SmallDb());
+  const int result = RunEditor([] {
+    Editor e = OpenedEditor(7);
+    ASSERT_NE(e.list, nullptr);
+    ListClickRow(e.list, 0);
+    Click(e.Button("&Remove"));
+    ASSERT_TRUE(WaitForListCount(e.list, 6));
+    // Another program holds the file open without sharing: the save fails.
+    HANDLE lock = CreateFileA(UserDbPath().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    PostClose(e.window);
+    MessageBoxInfo box = WaitForMessageBox();
+    EXPECT_EQ(box.caption, "Not saved!");
+    AnswerMessageBox(box, "&Yes");
+    MessageBoxInfo error = WaitForMessageBox();
+    EXPECT_EQ(error.caption, "Error");
+    AnswerMessageBox(error, "OK");
+    Sleep(300);
+    EXPECT_TRUE(IsWindow(e.window)) << "the changes would be lost";
+    CloseHandle(lock);
+    PostClose(e.window);
+    AnswerMessageBox(WaitForMessageBox(), "&Yes");
+    EXPECT_TRUE(WaitForWindowGone(e.window));
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(ReadFileBytes(UserDbPath()).find("[alpha pack 1.1]"), std::string::npos);
+}
