@@ -42,9 +42,9 @@ WHITE = (255, 255, 255)    # transparent colour of Dodgy
 INK = (60, 40, 10)
 
 
-def coverage(w, h, shade, n=8):
+def sample(w, h, shade, n):
     """Samples shade(x, y) -> colour or None n x n times per pixel; returns
-    rows of (covered fraction, mean colour of the covered samples)."""
+    rows of (samples covered, summed colour of the covered samples)."""
     rows = []
     for y in range(h):
         row = []
@@ -57,10 +57,15 @@ def coverage(w, h, shade, n=8):
                         hits += 1
                         for i in range(3):
                             acc[i] += c[i]
-            mean = tuple(int(round(a / hits)) for a in acc) if hits else (0, 0, 0)
-            row.append((hits / (n * n), mean))
+            row.append((hits, acc))
         rows.append(row)
     return rows
+
+
+def coverage(w, h, shade, n=8):
+    """Rows of (covered fraction, mean colour of the covered samples)."""
+    return [[(hits / (n * n), tuple(int(round(a / hits)) for a in acc) if hits else (0, 0, 0))
+             for hits, acc in row] for row in sample(w, h, shade, n)]
 
 
 def keyed(w, h, shade, key):
@@ -140,16 +145,8 @@ def supersample(w, h, shade, key, n=4):
     are blended towards black, the scroller's visible background; pixels that
     nothing covers take the transparent colour `key`."""
     px = canvas(w, h, key)
-    for y in range(h):
-        for x in range(w):
-            acc, hits = [0.0, 0.0, 0.0], 0
-            for sy in range(n):
-                for sx in range(n):
-                    c = shade(x + (sx + 0.5) / n, y + (sy + 0.5) / n)
-                    if c is not None:
-                        hits += 1
-                        for i in range(3):
-                            acc[i] += c[i]
+    for y, row in enumerate(sample(w, h, shade, n)):
+        for x, (hits, acc) in enumerate(row):
             if hits:
                 c = tuple(int(round(a / (n * n))) for a in acc)
                 px[y][x] = c if c != key else (c[0], c[1], c[2] + 1)

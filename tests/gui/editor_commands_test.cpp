@@ -32,7 +32,6 @@ const char* const kUpdateQuestion = "Sig matches 1 other sigs!\r\nDo you still w
 }  // namespace
 
 TEST(EditorCommands, AddRefusesANamelessOrBlankSignature) {
-  WriteUserDb(SmallDb());
   struct Case {
     const char* name;
     const char* sig;
@@ -45,9 +44,7 @@ TEST(EditorCommands, AddRefusesANamelessOrBlankSignature) {
       {"Blank", "", "Signature is blank!"},
       {"Only Masks", "?? ?? ??", "Signature is blank!"},
   };
-  const int result = RunEditor([&] {
-    Editor e = OpenedEditor(7);
-    ASSERT_NE(e.list, nullptr);
+  WithEditor(SmallDb(), [&](const Editor& e) {
     for (const Case& c : cases) {
       FillFields(e, c.name, c.sig, true);
       ExpectBox(e.Button("&Add"), "Error", c.message, "OK");
@@ -55,16 +52,11 @@ TEST(EditorCommands, AddRefusesANamelessOrBlankSignature) {
       EXPECT_EQ(ListCount(e.list), 7);
       EXPECT_EQ(e.Status(), kSmallDbCounts);
     }
-    PostClose(e.window);
   });
-  EXPECT_EQ(result, 1);
 }
 
 TEST(EditorCommands, AddAsksAboutMatchingSignaturesThenStoresSorted) {
-  WriteUserDb(SmallDb());
-  const int result = RunEditor([] {
-    Editor e = OpenedEditor(7);
-    ASSERT_NE(e.list, nullptr);
+  WithEditor(SmallDb(), [&](const Editor& e) {
     // Matches "Kernel Stub 2.0" over its eight bytes, the masks agreeing.
     FillFields(e, "New Packer", "64 a1 ?? ?? 00 00 55 89 90 90", false);
     ExpectBox(e.Button("&Add"), "Warning", kAddQuestion, "&No");
@@ -80,16 +72,11 @@ TEST(EditorCommands, AddAsksAboutMatchingSignaturesThenStoresSorted) {
     EXPECT_EQ(Text(e.sig), "");
     EXPECT_TRUE(IsChecked(e.epOnly));
     EXPECT_EQ(e.Status(), "Status : 8 Signatures in Database !  (2 Dodgy!)  (Not saved)");
-    PostClose(e.window);
   });
-  EXPECT_EQ(result, 1);
 }
 
 TEST(EditorCommands, UpdateOverwritesTheSelectedRowInPlace) {
-  WriteUserDb(SmallDb());
-  const int result = RunEditor([] {
-    Editor e = OpenedEditor(7);
-    ASSERT_NE(e.list, nullptr);
+  WithEditor(SmallDb(), [&](const Editor& e) {
     ListClickRow(e.list, 3);
     ASSERT_EQ(Text(e.name), "Kernel Stub 2.0");
     SetEditText(e.name, "Zulu Stub 2.1");
@@ -100,16 +87,11 @@ TEST(EditorCommands, UpdateOverwritesTheSelectedRowInPlace) {
     EXPECT_TRUE(WaitUntil([&] { return ListText(e.list, 3, 0) == "Zulu Stub 2.1"; }));
     EXPECT_EQ(ListCount(e.list), 7);
     EXPECT_EQ(e.Status(), std::string(kSmallDbCounts) + "  (Not saved)");
-    PostClose(e.window);
   });
-  EXPECT_EQ(result, 1);
 }
 
 TEST(EditorCommands, RemoveEmptiesTheSelectedRowAndClearsTheFields) {
-  WriteUserDb(SmallDb());
-  const int result = RunEditor([] {
-    Editor e = OpenedEditor(7);
-    ASSERT_NE(e.list, nullptr);
+  WithEditor(SmallDb(), [&](const Editor& e) {
     // Without a selection Remove only clears the fields.
     FillFields(e, "typed", "11 22", false);
     Click(e.Button("&Remove"));
@@ -128,13 +110,10 @@ TEST(EditorCommands, RemoveEmptiesTheSelectedRowAndClearsTheFields) {
     EXPECT_EQ(Text(e.sig), "");
     EXPECT_EQ(e.Status(), "Status : 6 Signatures in Database !  (2 Dodgy!)  (Not saved)");
     EXPECT_TRUE(WaitUntil([&] { return FocusedWindow(e.window) == e.find; }));
-    PostClose(e.window);
   });
-  EXPECT_EQ(result, 1);
 }
 
 TEST(EditorCommands, CopySigPutsOneDatabaseEntryOnTheClipboard) {
-  WriteUserDb(SmallDb());
   struct Case {
     const char* name;
     const char* sig;
@@ -147,9 +126,7 @@ TEST(EditorCommands, CopySigPutsOneDatabaseEntryOnTheClipboard) {
       {"", "55 8B EC", true, nullptr},
       {"No Sig", "  ", true, nullptr},
   };
-  const int result = RunEditor([&] {
-    Editor e = OpenedEditor(7);
-    ASSERT_NE(e.list, nullptr);
+  WithEditor(SmallDb(), [&](const Editor& e) {
     for (const Case& c : cases) {
       SetClipboardText("before");
       FillFields(e, c.name, c.sig, c.epOnly);
@@ -158,17 +135,12 @@ TEST(EditorCommands, CopySigPutsOneDatabaseEntryOnTheClipboard) {
       EXPECT_TRUE(WaitUntil([&] { return ClipboardText() == expected; }, 3000))
           << "name \"" << c.name << "\": clipboard holds \"" << ClipboardText() << "\"";
     }
-    PostClose(e.window);
   });
-  EXPECT_EQ(result, 1);
 }
 
 TEST(EditorCommands, SaveDbWritesTheListAndKeepsTheOldFileAsBackup) {
-  WriteUserDb(SmallDb());
-  const std::string original = ReadFileBytes(UserDbPath());
-  const int result = RunEditor([] {
-    Editor e = OpenedEditor(7);
-    ASSERT_NE(e.list, nullptr);
+  const std::string original = UserDbText(SmallDb());
+  WithEditor(SmallDb(), [&](const Editor& e) {
     FillFields(e, "Fresh One", "11 22 33 44 55 66 77 88", true);
     Click(e.Button("&Add"));
     ASSERT_TRUE(WaitForListCount(e.list, 8));
@@ -177,7 +149,6 @@ TEST(EditorCommands, SaveDbWritesTheListAndKeepsTheOldFileAsBackup) {
     PostClose(e.window);  // saved: no question
     EXPECT_TRUE(WaitForWindowGone(e.window));
   });
-  EXPECT_EQ(result, 1);
   EXPECT_EQ(ReadFileBytes(UserDbPath() + ".BAK"), original);
   const std::string saved = ReadFileBytes(UserDbPath());
   EXPECT_NE(saved.find("[Fresh One]\r\nsignature = 11 22 33 44 55 66 77 88\r\nep_only = true\r\n"), std::string::npos);
@@ -205,7 +176,5 @@ TEST(EditorCommands, DisAsmChecksTheSigFieldFirst) {
       SetEditText(e.sig, c.sig);
       ExpectBox(e.Button("&DisAsm"), c.caption, c.text, "OK");
     }
-    PostClose(e.window);
   });
-  EXPECT_EQ(result, 1);
 }

@@ -7,7 +7,6 @@
 using namespace gui;
 
 TEST(EditorFind, TypingSelectsThePrefixMatchThenTheSubstringMatch) {
-  WriteUserDb(SmallDb());
   struct Case {
     const char* typed;
     int row;  // in name order; -1: the selection stays
@@ -22,9 +21,7 @@ TEST(EditorFind, TypingSelectsThePrefixMatchThenTheSubstringMatch) {
       {"beta ", 2},       // prefix of length 5: "Beta" trimmed equals "BETA"
       {"pack 1.1", 0},    // no prefix: the first name containing it
   };
-  const int result = RunEditor([&] {
-    Editor e = OpenedEditor(7);
-    ASSERT_NE(e.find, nullptr);
+  WithEditor(SmallDb(), [&](const Editor& e) {
     for (const Case& c : cases) {
       SetEditText(e.find, c.typed);
       EXPECT_EQ(ListSelected(e.list), c.row) << "typed \"" << c.typed << "\"";
@@ -32,16 +29,11 @@ TEST(EditorFind, TypingSelectsThePrefixMatchThenTheSubstringMatch) {
     // Finding does not fill the fields nor enable Update.
     EXPECT_EQ(Text(e.name), "");
     EXPECT_FALSE(IsWindowEnabled(e.Button("&Update")));
-    PostClose(e.window);
   });
-  EXPECT_EQ(result, 1);
 }
 
 TEST(EditorFind, FindNextWalksTheMatchesAndWrapsToTheTop) {
-  WriteUserDb(SmallDb());
-  const int result = RunEditor([] {
-    Editor e = OpenedEditor(7);
-    ASSERT_NE(e.find, nullptr);
+  WithEditor(SmallDb(), [&](const Editor& e) {
     SetEditText(e.find, "kernel");
     EXPECT_EQ(ListSelected(e.list), 3);
     HWND next = e.Button("&Find Next");
@@ -54,9 +46,7 @@ TEST(EditorFind, FindNextWalksTheMatchesAndWrapsToTheTop) {
     Click(next);  // a single match stays selected
     Sleep(200);
     EXPECT_EQ(ListSelected(e.list), 2);
-    PostClose(e.window);
   });
-  EXPECT_EQ(result, 1);
 }
 
 TEST(EditorFind, FindingInALongListScrollsTheRowIntoTheMiddle) {

@@ -8,10 +8,7 @@
 using namespace gui;
 
 TEST(EditorList, ShowsTheDatabaseSortedByNameWithCounts) {
-  WriteUserDb(SmallDb());
-  const int result = RunEditor([] {
-    Editor e = OpenedEditor(7);
-    ASSERT_NE(e.list, nullptr);
+  WithEditor(SmallDb(), [&](const Editor& e) {
     EXPECT_EQ(ListColumn(e.list, 0), SmallDbNameOrder());
     EXPECT_EQ(ListText(e.list, 3, 1), "64 A1 00 00 00 00 55 89");
     EXPECT_EQ(ListText(e.list, 3, 2), "Yes");
@@ -20,13 +17,10 @@ TEST(EditorList, ShowsTheDatabaseSortedByNameWithCounts) {
               (std::vector<std::string>{"*", "****", "*****", "*", "", "Dodgy!", "Dodgy!"}));
     EXPECT_EQ(e.Status(), kSmallDbCounts);
     EXPECT_EQ(ListSelected(e.list), -1);
-    PostClose(e.window);
   });
-  EXPECT_EQ(result, 1);
 }
 
 TEST(EditorList, HeaderClicksSortStablyByEachColumn) {
-  WriteUserDb(SmallDb());
   struct Step {
     int column;
     std::vector<std::string> names;
@@ -39,24 +33,17 @@ TEST(EditorList, HeaderClicksSortStablyByEachColumn) {
       {0, {"Alpha Pack 1.1", "alpha pack 1.1", "Beta", "Kernel Stub 2.0", "mid kernel loader", "Zed Crypt", "Zed Crypt 2"}},
       {0, {"Alpha Pack 1.1", "alpha pack 1.1", "Beta", "Kernel Stub 2.0", "mid kernel loader", "Zed Crypt", "Zed Crypt 2"}},
   };
-  const int result = RunEditor([&] {
-    Editor e = OpenedEditor(7);
-    ASSERT_NE(e.list, nullptr);
+  WithEditor(SmallDb(), [&](const Editor& e) {
     for (const Step& step : steps) {
       ListClickHeader(e.list, step.column);
       EXPECT_EQ(ListColumn(e.list, 0), step.names) << "after a click on column " << step.column;
       EXPECT_EQ(e.Status(), kSmallDbCounts);
     }
-    PostClose(e.window);
   });
-  EXPECT_EQ(result, 1);
 }
 
 TEST(EditorList, AColumnNarrowerThanSixtySpringsBackAtTheNextNotification) {
-  WriteUserDb(SmallDb());
-  const int result = RunEditor([] {
-    Editor e = OpenedEditor(7);
-    ASSERT_NE(e.list, nullptr);
+  WithEditor(SmallDb(), [&](const Editor& e) {
     const int widths[] = {220, 450, 60, 110};
     for (int column = 0; column < 4; ++column)
       EXPECT_EQ(SendMessageA(e.list, LVM_GETCOLUMNWIDTH, column, 0), widths[column]) << column;
@@ -65,16 +52,11 @@ TEST(EditorList, AColumnNarrowerThanSixtySpringsBackAtTheNextNotification) {
     ListClickRow(e.list, 0);
     EXPECT_EQ(SendMessageA(e.list, LVM_GETCOLUMNWIDTH, 1, 0), 60);
     EXPECT_EQ(SendMessageA(e.list, LVM_GETCOLUMNWIDTH, 3, 0), 60);
-    PostClose(e.window);
   });
-  EXPECT_EQ(result, 1);
 }
 
 TEST(EditorList, AClickedRowFillsTheFieldsAndEnablesUpdateAndRemove) {
-  WriteUserDb(SmallDb());
-  const int result = RunEditor([] {
-    Editor e = OpenedEditor(7);
-    ASSERT_NE(e.list, nullptr);
+  WithEditor(SmallDb(), [&](const Editor& e) {
     EXPECT_FALSE(IsWindowEnabled(e.Button("&Update")));
     EXPECT_FALSE(IsWindowEnabled(e.Button("&Remove")));
     ListClickRow(e.list, 4);
@@ -86,7 +68,5 @@ TEST(EditorList, AClickedRowFillsTheFieldsAndEnablesUpdateAndRemove) {
     ListClickRow(e.list, 3);
     EXPECT_EQ(Text(e.name), "Kernel Stub 2.0");
     EXPECT_TRUE(IsChecked(e.epOnly));
-    PostClose(e.window);
   });
-  EXPECT_EQ(result, 1);
 }

@@ -77,10 +77,7 @@ constexpr unsigned kWhite = Rgb(255, 255, 255);
 }  // namespace
 
 TEST(EditorPaint, RowColoursFollowDodginessParityAndHighlight) {
-  WriteUserDb(SmallDb());
-  const int result = RunEditor([] {
-    Editor e = OpenedEditor(7);
-    ASSERT_NE(e.list, nullptr);
+  WithEditor(SmallDb(), [&](const Editor& e) {
     struct Case {
       int row;
       unsigned colour;
@@ -101,19 +98,14 @@ TEST(EditorPaint, RowColoursFollowDodginessParityAndHighlight) {
     }
     // The previously highlighted row is painted plain again.
     EXPECT_EQ(CellColour(Capture(e.list), RowRect(e.list, 1)), Rgb(255, 255, 255));
-    PostClose(e.window);
   });
-  EXPECT_EQ(result, 1);
 }
 
 TEST(EditorPaint, RatingMarksAreCopiedWithoutTheirBackground) {
-  WriteUserDb(SmallDb());
   const std::vector<unsigned> smile = MarkPixels("Smile");
   const std::vector<unsigned> unsure = MarkPixels("Unsure");
   const std::vector<unsigned> dodgy = MarkPixels("Dodgy");
-  const int result = RunEditor([&] {
-    Editor e = OpenedEditor(7);
-    ASSERT_NE(e.list, nullptr);
+  WithEditor(SmallDb(), [&](const Editor& e) {
     Sleep(200);
     const Pixels screen = Capture(e.list);
     auto markTop = [&](const RECT& row) { return row.top + (row.bottom - row.top - 20) / 2; };
@@ -141,13 +133,10 @@ TEST(EditorPaint, RatingMarksAreCopiedWithoutTheirBackground) {
       for (int y = zed.top + 2; y < zed.bottom - 2; ++y)
         if (screen.at(x, y) == 0) ++ink;
     EXPECT_GT(ink, 10) << "the text \"Dodgy!\" beside the mark";
-    PostClose(e.window);
   });
-  EXPECT_EQ(result, 1);
 }
 
 TEST(EditorPaint, TheStatusLineWarnsWhileADodgyRowIsHighlighted) {
-  WriteUserDb(SmallDb());
   struct Case {
     int row;
     std::string status;
@@ -158,14 +147,10 @@ TEST(EditorPaint, TheStatusLineWarnsWhileADodgyRowIsHighlighted) {
       {6, "Status : Warning! Signature is dodgy!  Reason : Sig < 8 bytes!"},
       {2, kSmallDbCounts},
   };
-  const int result = RunEditor([&] {
-    Editor e = OpenedEditor(7);
-    ASSERT_NE(e.list, nullptr);
+  WithEditor(SmallDb(), [&](const Editor& e) {
     for (const Case& c : cases) {
       MouseClickRow(e.list, c.row);
       EXPECT_TRUE(WaitForText(e.status, c.status)) << "row " << c.row << ": " << e.Status();
     }
-    PostClose(e.window);
   });
-  EXPECT_EQ(result, 1);
 }

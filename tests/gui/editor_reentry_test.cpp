@@ -95,27 +95,36 @@ class EditorReentry : public testing::TestWithParam<Secondary> {};
 
 }  // namespace
 
-TEST_P(EditorReentry, ClosingTheEditorWhileTheWindowIsOpenEndsEveryLoop) {
-  const Secondary s = GetParam();
+// Runs the editor, opens the parameter's window and hands both to `robot`.
+// Returns DoMyJob's result, or -1 when the window did not open.
+static int WithSecondaryOpen(const Secondary& s, const std::function<void(const Editor&, HWND)>& robot) {
   WriteUserDb(SmallDb());
-  const int threadsBefore = ThreadCount();
   bool opened = false;
   const int result = RunEditor(
       [&] {
-        Editor e = OpenedEditor(7);
+        const Editor e = OpenedEditor(7);
         ASSERT_NE(e.window, nullptr);
         HWND secondary = OpenSecondary(e, s);
         if (!secondary) return;
         opened = true;
-        Click(e.Button(s.button));  // already open: brought to the front, not opened twice
-        Sleep(300);
-        EXPECT_EQ(CountTopWindows(s.className), 1);
-        PostClose(e.window);
-        EXPECT_TRUE(WaitForWindowGone(e.window));
-        EXPECT_TRUE(WaitForWindowGone(secondary));
+        robot(e, secondary);
       },
       s.needsExaminedFile ? OwnExePath() : "");
-  if (!opened) return NoteNotBuilt(s.className);
+  return opened ? result : -1;
+}
+
+TEST_P(EditorReentry, ClosingTheEditorWhileTheWindowIsOpenEndsEveryLoop) {
+  const Secondary s = GetParam();
+  const int threadsBefore = ThreadCount();
+  const int result = WithSecondaryOpen(s, [&](const Editor& e, HWND secondary) {
+    Click(e.Button(s.button));  // already open: brought to the front, not opened twice
+    Sleep(300);
+    EXPECT_EQ(CountTopWindows(s.className), 1);
+    PostClose(e.window);
+    EXPECT_TRUE(WaitForWindowGone(e.window));
+    EXPECT_TRUE(WaitForWindowGone(secondary));
+  });
+  if (result == -1) return NoteNotBuilt(s.className);
   EXPECT_EQ(result, 1);
   MSG msg;
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) << "a quit leaked to the host";
@@ -126,24 +135,15 @@ TEST_P(EditorReentry, ClosingTheEditorWhileTheWindowIsOpenEndsEveryLoop) {
 
 TEST_P(EditorReentry, AQuitFromTheHostUnwindsTheWindowAndTheEditor) {
   const Secondary s = GetParam();
-  WriteUserDb(SmallDb());
   const DWORD hostThread = GetCurrentThreadId();
-  bool opened = false;
-  const int result = RunEditor(
-      [&] {
-        Editor e = OpenedEditor(7);
-        ASSERT_NE(e.window, nullptr);
-        HWND secondary = OpenSecondary(e, s);
-        if (!secondary) return;
-        opened = true;
-        PostThreadMessageA(hostThread, WM_QUIT, 7, 0);
-        EXPECT_TRUE(WaitForWindowGone(secondary));
-        EXPECT_TRUE(WaitForWindowGone(e.window));
-      },
-      s.needsExaminedFile ? OwnExePath() : "");
+  const int result = WithSecondaryOpen(s, [&](const Editor& e, HWND secondary) {
+    PostThreadMessageA(hostThread, WM_QUIT, 7, 0);
+    EXPECT_TRUE(WaitForWindowGone(secondary));
+    EXPECT_TRUE(WaitForWindowGone(e.window));
+  });
   MSG msg;
   const bool quitPending = PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
-  if (!opened) return NoteNotBuilt(s.className);
+  if (result == -1) return NoteNotBuilt(s.className);
   EXPECT_EQ(result, 1);
   ASSERT_TRUE(quitPending) << "the host's quit was swallowed";
   EXPECT_EQ(msg.wParam, 7u);
@@ -186,8 +186,8 @@ TEST(EditorDupePrompt, TheEditorIsDisabledWhileThePromptIsOpen) {
     if (!prompt) return;
     prompted = true;
     EXPECT_FALSE(IsWindowEnabled(e.window));
-    HWND yes = FindChild(prompt, "Button", "&Yes");
-    ASSERT_NE(yes, nullptr);
+    HWND yes = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (yes = FindChild(prompt, "Button", "&Yes")) != nullptr; }));
     Click(yes);
     EXPECT_TRUE(WaitForWindowGone(prompt));
     MessageBoxInfo box = WaitForMessageBox();

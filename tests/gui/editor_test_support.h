@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -184,5 +185,24 @@ inline const std::vector<std::string>& SmallDbNameOrder() {
 }
 
 constexpr const char* kSmallDbCounts = "Status : 7 Signatures in Database !  (2 Dodgy!)";
+
+}  // namespace gui
+
+namespace gui {
+
+// Writes `db`, runs the editor on it and hands the opened editor (its list
+// filled) to `robot`; then closes it if the robot has not, and expects
+// DoMyJob's 1.
+inline void WithEditor(const std::vector<Entry>& db, const std::function<void(const Editor&)>& robot) {
+  WriteUserDb(db);
+  const int result = RunEditor([&] {
+    const Editor e = OpenedEditor(static_cast<int>(db.size()));
+    ASSERT_NE(e.list, nullptr);
+    ASSERT_NE(e.find, nullptr);
+    robot(e);
+    if (IsWindow(e.window)) PostClose(e.window);
+  });
+  EXPECT_EQ(result, 1);
+}
 
 }  // namespace gui

@@ -117,10 +117,7 @@ FontInfo FontOf(HWND control) {
 }  // namespace
 
 TEST(EditorWindow, ControlsFollowTheTableWhenOpenedMaximisedAndRestored) {
-  WriteUserDb(SmallDb());
-  const int result = RunEditor([] {
-    Editor e = OpenedEditor(7);
-    ASSERT_NE(e.list, nullptr);
+  WithEditor(SmallDb(), [&](const Editor& e) {
     const std::vector<HWND> children = AllChildren(e.window);
     ASSERT_EQ(children.size(), std::size(kTable));
     for (size_t i = 0; i < children.size(); ++i) {
@@ -159,16 +156,11 @@ TEST(EditorWindow, ControlsFollowTheTableWhenOpenedMaximisedAndRestored) {
       return !IsIconic(e.window) && client.right == restored.right && client.bottom == restored.bottom;
     }));
     ExpectLayout(e.window, "after minimise and restore");
-    PostClose(e.window);
   });
-  EXPECT_EQ(result, 1);
 }
 
 TEST(EditorWindow, ControlsHaveTheirFontsAndTabOrder) {
-  WriteUserDb(SmallDb());
-  const int result = RunEditor([] {
-    Editor e = OpenedEditor(7);
-    ASSERT_NE(e.list, nullptr);
+  WithEditor(SmallDb(), [&](const Editor& e) {
     HWND header = reinterpret_cast<HWND>(SendMessageA(e.list, LVM_GETHEADER, 0, 0));
     const FontInfo list = FontOf(header ? header : e.list);
     EXPECT_EQ(list.face, "Arial");
@@ -197,9 +189,7 @@ TEST(EditorWindow, ControlsHaveTheirFontsAndTabOrder) {
       EXPECT_EQ(name, stops[i]) << "Tab stop " << i;
     }
     EXPECT_EQ(FocusedWindow(e.window), e.find);  // where the editor puts the focus
-    PostClose(e.window);
   });
-  EXPECT_EQ(result, 1);
 }
 
 TEST(EditorWindow, DisAsmEpIsEnabledOnlyForAnExistingFile) {
