@@ -237,10 +237,7 @@ void MakeControls() {
 }  // namespace
 
 void ShowOptionsWindow(HWND owner, HWND list) {
-  if (g_window) {  // already open further up this thread's stack
-    SetForegroundWindow(g_window);
-    return;
-  }
+  if (g_window) return;  // one window on these globals (the editor fronts an open one)
   g_mainWindow = owner;
   g_list = list;
   g_onTopToggled = false;

@@ -54,14 +54,6 @@ std::vector<RegistryCase> Cases() {
 
 class OptionsRegistry : public testing::TestWithParam<RegistryCase> {};
 
-int RowHeight(HWND list) {
-  RECT rect = {};
-  rect.left = LVIR_BOUNDS;
-  DWORD_PTR ok = 0;
-  SendMessageTimeoutA(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&rect), SMTO_NORMAL, 5000, &ok);
-  return ok ? rect.bottom - rect.top : -1;
-}
-
 }  // namespace
 
 TEST_P(OptionsRegistry, TheEditorOpensWithSaneSettings) {

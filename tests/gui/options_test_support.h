@@ -60,6 +60,15 @@ inline std::string ZipFile() { return HostFolder() + "UserDB.ZIP"; }
 // Removes the whole settings path, so that a save has to create each level.
 inline void DeleteSettingsTree() { RegDeleteTreeA(HKEY_CURRENT_USER, "Tervane"); }
 
+// The height of the list's first row in pixels; -1 when it has none.
+inline int RowHeight(HWND list) {
+  RECT rect = {};
+  rect.left = LVIR_BOUNDS;
+  DWORD_PTR ok = 0;
+  SendMessageTimeoutA(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&rect), SMTO_NORMAL, 5000, &ok);
+  return ok ? rect.bottom - rect.top : -1;
+}
+
 inline bool IsTopmost(HWND window) { return (GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
 }  // namespace gui
