@@ -5,6 +5,8 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "options/download.h"
@@ -84,7 +86,8 @@ void OnChooseFont() {
   choose.hwndOwner = g_window;
   choose.hDC = dc;
   choose.lpLogFont = &font;
-  choose.iPointSize = Options.FontSize * 10;
+  // Tenths of a point; a size read from the registry may be any 32-bit number.
+  choose.iPointSize = static_cast<INT>(std::clamp<int64_t>(int64_t{Options.FontSize} * 10, INT_MIN, INT_MAX));
   choose.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT;
   if (ChooseFontA(&choose)) {
     Options.FontName = font.lfFaceName;
