@@ -26,6 +26,9 @@ cmake -S . -B "$BUILD" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQ
 cmake --build "$BUILD" -j"${JOBS:-2}" --target fuzzers >/dev/null
 
 targets=${FUZZ_TARGETS:-$(cd fuzz && ls ./*_fuzz.cpp | sed -E 's|^\./||; s|_fuzz\.cpp$||')}
+# The file readers' targets write their input to a scratch file each run:
+# keep it in memory where the machine has a tmpfs.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
