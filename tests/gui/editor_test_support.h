@@ -111,6 +111,8 @@ inline std::string SigOfLength(const std::string& lead, int bytes) {
 inline void Screenshot(HWND window, const std::string& name) {
   char folder[MAX_PATH] = {};
   if (!GetEnvironmentVariableA("QUILLO_SHOTS", folder, sizeof folder)) return;
+  // Painted through before the picture (the send waits for the editor's thread).
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
   SaveBitmap(window, std::string(folder) + "\\" + name + ".bmp");
 }
 
