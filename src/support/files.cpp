@@ -4,6 +4,29 @@
 
 namespace quillo {
 
+FileData ReadFileData(const std::string& path, uint64_t offset, uint64_t limit) {
+  FileData result;
+  if (!IsFile(path)) return result;
+  const int64_t fileSize = GetFileSize64(path);
+  uint64_t size = fileSize < 0 ? 0 : static_cast<uint64_t>(fileSize);
+  if (limit > 0 && size >= limit + offset) size = limit;
+  // Opened for reading only, so a read-only file needs no attribute change.
+  void* file = OpenForRead(path);
+  if (!file) return result;
+  result.block.reset(static_cast<char*>(TrackedAlloc(static_cast<size_t>(size) + 512)));
+  if (result.block && (offset == 0 || SeekTo(file, offset))) {
+    while (result.count < size) {
+      const uint64_t left = size - result.count;
+      const long long got = ReadSome(file, result.block.get() + result.count,
+                                     static_cast<size_t>(left > 0x40000000 ? 0x40000000 : left));
+      if (got <= 0) break;
+      result.count += static_cast<uint64_t>(got);
+    }
+  }
+  CloseHandleOf(file);
+  return result;
+}
+
 std::string ReadFileText(const std::string& path, uint64_t limit) {
   if (!IsFile(path)) return std::string();
   FileData data = ReadFileData(path, 0, limit);

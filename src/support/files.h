@@ -86,6 +86,7 @@ class LineReader {
 void* OpenForRead(const std::string& path);
 void* OpenForWrite(const std::string& path);  // create/truncate, exclusive write
 long long ReadSome(void* handle, char* buffer, size_t size);  // -1 on failure
+bool SeekTo(void* handle, uint64_t offset);
 bool WriteAll(void* handle, const char* data, size_t size);
 bool FlushAndClose(void* handle);
 void CloseHandleOf(void* handle);

@@ -60,29 +60,6 @@ int64_t GetFileSize64(const std::string& path) {
   return static_cast<int64_t>(st.st_size);
 }
 
-FileData ReadFileData(const std::string& path, uint64_t offset, uint64_t limit) {
-  FileData result;
-  if (!IsFile(path)) return result;
-  const int64_t fileSize = GetFileSize64(path);
-  uint64_t size = fileSize < 0 ? 0 : static_cast<uint64_t>(fileSize);
-  if (limit > 0 && size >= limit + offset) size = limit;
-  const int fd = ::open(path.c_str(), O_RDONLY);
-  if (fd < 0) return result;
-  result.block.reset(static_cast<char*>(TrackedAlloc(static_cast<size_t>(size) + 512)));
-  if (result.block) {
-    uint64_t got = 0;
-    if (offset == 0 || ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) >= 0) {
-      while (got < size) {
-        const ssize_t n = ::read(fd, result.block.get() + got, static_cast<size_t>(size - got));
-        if (n <= 0) break;
-        got += static_cast<uint64_t>(n);
-      }
-    }
-    result.count = got;
-  }
-  ::close(fd);
-  return result;
-}
 
 void* OpenForRead(const std::string& path) { return ToHandle(::open(path.c_str(), O_RDONLY)); }
 
@@ -91,6 +68,10 @@ void* OpenForWrite(const std::string& path) {
 }
 
 long long ReadSome(void* handle, char* buffer, size_t size) { return ::read(ToFd(handle), buffer, size); }
+
+bool SeekTo(void* handle, uint64_t offset) {
+  return ::lseek(ToFd(handle), static_cast<off_t>(offset), SEEK_SET) >= 0;
+}
 
 bool WriteAll(void* handle, const char* data, size_t size) {
   while (size > 0) {

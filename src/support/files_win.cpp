@@ -59,34 +59,6 @@ int64_t GetFileSize64(const std::string& path) {
   return (static_cast<int64_t>(found.nFileSizeHigh) << 32) + found.nFileSizeLow;
 }
 
-FileData ReadFileData(const std::string& path, uint64_t offset, uint64_t limit) {
-  FileData result;
-  if (!IsFile(path)) return result;
-  // Opened with read access only, so a read-only file needs no attribute change.
-  const int64_t fileSize = GetFileSize64(path);
-  uint64_t size = fileSize < 0 ? 0 : static_cast<uint64_t>(fileSize);
-  if (limit > 0 && size >= limit + offset) size = limit;
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return result;
-  result.block.reset(static_cast<char*>(TrackedAlloc(static_cast<size_t>(size) + 512)));
-  if (result.block) {
-    LARGE_INTEGER to;
-    to.QuadPart = static_cast<LONGLONG>(offset);
-    uint64_t got = 0;
-    if (offset == 0 || SetFilePointerEx(file, to, nullptr, FILE_BEGIN)) {
-      while (got < size) {
-        const DWORD chunk = static_cast<DWORD>((size - got) > 0x40000000 ? 0x40000000 : (size - got));
-        DWORD n = 0;
-        if (!ReadFile(file, result.block.get() + got, chunk, &n, nullptr) || n == 0) break;
-        got += n;
-      }
-    }
-    result.count = got;
-  }
-  CloseHandle(file);
-  return result;
-}
 
 void* OpenForRead(const std::string& path) {
   HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -105,6 +77,12 @@ long long ReadSome(void* handle, char* buffer, size_t size) {
   DWORD n = 0;
   if (!ReadFile(static_cast<HANDLE>(handle), buffer, static_cast<DWORD>(size), &n, nullptr)) return -1;
   return n;
+}
+
+bool SeekTo(void* handle, uint64_t offset) {
+  LARGE_INTEGER to;
+  to.QuadPart = static_cast<LONGLONG>(offset);
+  return SetFilePointerEx(static_cast<HANDLE>(handle), to, nullptr, FILE_BEGIN) != 0;
 }
 
 bool WriteAll(void* handle, const char* data, size_t size) {

@@ -1,0 +1,120 @@
+// The file helpers, on the native implementation (the Windows one is driven
+// by the GUI tests through saves, loads and imports).
+#include "support/files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "support/tracked.h"
+
+using namespace quillo;
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/quillo-files-XXXXXX";
+    folder_ = mkdtemp(pattern);
+  }
+  void TearDown() override {
+    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
+    std::filesystem::remove_all(folder_);
+  }
+  std::string Path(const char* name) const { return folder_ + "/" + name; }
+  std::string Make(const char* name, size_t size) const {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 26);
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+    return bytes;
+  }
+  std::string folder_;
+};
+
+}  // namespace
+
+TEST_F(FilesTest, ReadFileDataHonoursLimitAndOffset) {
+  const std::string small = Make("small", 300);
+  const std::string large = Make("large", 5000);
+  struct Case { const char* file; uint64_t offset, limit, want; } cases[] = {
+      {"small", 0, 1000, 300}, {"large", 0, 1000, 1000}, {"large", 0, 0, 5000},
+      {"large", 4990, 0, 10},  {"large", 100, 50, 50},   {"small", 0, 0, 300},
+  };
+  for (const auto& c : cases) {
+    FileData data = ReadFileData(Path(c.file), c.offset, c.limit);
+    ASSERT_TRUE(data.block) << c.file;
+    EXPECT_EQ(data.count, c.want) << c.file << " offset " << c.offset << " limit " << c.limit;
+    const std::string& source = std::string(c.file) == "small" ? small : large;
+    EXPECT_EQ(std::string(data.block.get(), data.count), source.substr(c.offset, c.want));
+    for (int i = 0; i < 512; ++i) ASSERT_EQ(data.block.get()[data.count + i], 0) << "zero tail";
+  }
+  EXPECT_FALSE(ReadFileData(Path("missing"), 0, 0).block);
+  EXPECT_FALSE(ReadFileData(folder_, 0, 0).block);
+}
+
+TEST_F(FilesTest, ReadOnlyFilesAreReadAndStayReadOnly) {
+  Make("ro", 10);
+  ASSERT_TRUE(SetReadOnly(Path("ro"), true));
+  EXPECT_EQ(ReadFileText(Path("ro"), 0), "abcdefghij");
+  EXPECT_TRUE(IsReadOnly(Path("ro")));
+  EXPECT_TRUE(RemoveFile(Path("ro")));  // made writable first
+  EXPECT_FALSE(IsFile(Path("ro")));
+  EXPECT_TRUE(RemoveFile(Path("ro")));  // nothing left: true
+}
+
+TEST_F(FilesTest, CopyFileOverRefusesItselfAndReplacesTheTarget) {
+  Make("a", 40);
+  EXPECT_FALSE(CopyFileOver(Path("a"), Path("a")));
+  EXPECT_EQ(GetFileSize64(Path("a")), 40);
+  Make("b", 7);
+  EXPECT_TRUE(CopyFileOver(Path("a"), Path("b")));
+  EXPECT_EQ(ReadFileText(Path("b"), 0), ReadFileText(Path("a"), 0));
+  EXPECT_FALSE(CopyFileOver(Path("missing"), Path("b")));
+  EXPECT_FALSE(IsFile(Path("b")));  // the target is removed before copying
+  EXPECT_EQ(GetFileSize64(Path("missing")), -1);
+}
+
+TEST_F(FilesTest, WriteFileDataReplacesWholeOrLeavesTheFileAlone) {
+  Make("db", 20);
+  EXPECT_FALSE(WriteFileData("x", 0, Path("db")));
+  EXPECT_EQ(GetFileSize64(Path("db")), 20);  // size 0 writes nothing
+  EXPECT_TRUE(WriteFileData("new text", 8, Path("db")));
+  EXPECT_EQ(ReadFileText(Path("db"), 0), "new text");
+  EXPECT_FALSE(IsFile(Path("db") + ".new~"));
+  // A folder in the way of the temporary file: the write fails, the file stays.
+  std::filesystem::create_directory(Path("db") + ".new~");
+  EXPECT_FALSE(WriteFileData("other", 5, Path("db")));
+  EXPECT_EQ(ReadFileText(Path("db"), 0), "new text");
+}
+
+TEST_F(FilesTest, LineReaderSplitsAtLineFeedsDropsCarriageReturnsAndStopsAtEof) {
+  std::ofstream(Path("lines"), std::ios::binary) << "one\r\ntw\ro\n\nlast" << '\x1A' << "hidden\n";
+  LineReader reader(Path("lines"));
+  ASSERT_TRUE(reader.ok());
+  std::vector<std::string> lines;
+  for (std::string line; reader.Next(line);) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "", "last"}));
+  EXPECT_FALSE(LineReader(Path("missing")).ok());
+}
+
+TEST(TrackedBlocks, AreZeroedListedAndFreedOnce) {
+  const size_t before = TrackedBlockCount();
+  EXPECT_EQ(TrackedAlloc(0), nullptr);
+  char* small = static_cast<char*>(TrackedAlloc(100));
+  char* large = static_cast<char*>(TrackedAlloc(100000));
+  ASSERT_TRUE(small && large);
+  EXPECT_EQ(small[99], 0);
+  EXPECT_EQ(large[99999], 0);
+  EXPECT_EQ(TrackedBlockCount(), before + 2);
+  TrackedFree(small);
+  TrackedFree(small);  // not listed any more: ignored
+  int local = 0;
+  TrackedFree(&local);  // never handed out: ignored
+  TrackedFree(nullptr);
+  EXPECT_EQ(TrackedBlockCount(), before + 1);
+  TrackedFree(large);
+  EXPECT_EQ(TrackedBlockCount(), before);
+}
