@@ -257,6 +257,10 @@ Pixels Capture(HWND window) {
 bool SaveBitmap(HWND window, const std::string& path) {
   RECT frame;
   GetWindowRect(window, &frame);
+  // A maximised frame reaches past the screen's edges; a blit from outside
+  // the screen gives nothing at all, so only the visible part is taken.
+  const RECT screenRect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  IntersectRect(&frame, &frame, &screenRect);
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
   HDC screen = GetDC(nullptr);
