@@ -24,8 +24,8 @@ if [ $had_display -eq 1 ]; then
 fi
 "$WINE64" build/run/host.exe "$target" &
 host=$!
+trap 'kill $host 2>/dev/null; "$WINESERVER" -k >/dev/null 2>&1; stop_display' EXIT INT TERM
 sleep 6
 import -window root build/editor.png && echo "run: screenshot in build/editor.png (virtual display $DISPLAY)"
 echo "run: the editor runs on the virtual display; press Ctrl+C to stop"
 wait $host || true
-stop_display
