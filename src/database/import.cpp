@@ -48,8 +48,9 @@ bool ImportSigFile(const std::string& path) {
     return false;
   }
   RemoveDuplicates();
-  Ui.RefreshList();
+  // Marked before the refresh, whose status line shows "(Not saved)".
   NotSaved = true;
+  Ui.RefreshList();
   const int32_t imported = NamedSlotCount() - before;
   if (imported > 0) Ui.Notify(NoticeKind::Info, "Import", "Imported " + Int64ToStr(imported) + " Sigs!");
   return true;
