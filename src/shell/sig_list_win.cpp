@@ -58,11 +58,11 @@ void OnSelectionPicked() {
 
 void AddColumns() {
   for (int column = 0; column < kColumnCount; ++column) {
-    LVCOLUMNA spec = {};
-    spec.mask = LVCF_WIDTH | LVCF_TEXT;
-    spec.cx = kColumns[column].width;
-    spec.pszText = const_cast<char*>(kColumns[column].header);
-    SendMessageA(SigList, LVM_INSERTCOLUMNA, column, reinterpret_cast<LPARAM>(&spec));
+    LVCOLUMNA info = {};
+    info.mask = LVCF_WIDTH | LVCF_TEXT;
+    info.cx = kColumns[column].width;
+    info.pszText = const_cast<char*>(kColumns[column].header);
+    SendMessageA(SigList, LVM_INSERTCOLUMNA, column, reinterpret_cast<LPARAM>(&info));
   }
 }
 
