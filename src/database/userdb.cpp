@@ -42,12 +42,25 @@ void ReportReadFailure(ReadResult result, const std::string& path, int32_t entri
 namespace {
 
 // Copies UserDB.TXT over UserDB.TXT.BAK through a temporary file, so that a
-// copy that fails leaves the previous backup as it was. Failure is not fatal.
-void BackUpUserDb(const std::string& path) {
-  if (!IsFile(path)) return;
+// copy that fails leaves the previous backup as it was. True when there was
+// nothing to back up or the copy is in place.
+bool BackUpUserDb(const std::string& path) {
+  if (!IsFile(path)) return true;
   const std::string backup = UserDbBackupPath();
   const std::string temporary = backup + ".new~";
-  if (!CopyFileOver(path, temporary) || !ReplaceFileWith(temporary, backup)) RemoveFile(temporary);
+  if (CopyFileOver(path, temporary) && ReplaceFileWith(temporary, backup)) return true;
+  RemoveFile(temporary);
+  return false;
+}
+
+// The failed save's status and "Error" box; the changes stay in the editor.
+SaveResult RefuseSave(const std::string& path, const std::string& why) {
+  Ui.ShowStatus("UserDB.TXT not saved !");
+  Ui.Notify(NoticeKind::Error, "Error",
+            std::string("The signature database could not be saved:") + Crlf + path + Crlf + Crlf + "Reason: " +
+                why + "." + Crlf + Crlf +
+                "The file keeps its previous content, and your changes are still in the editor, not saved.");
+  return SaveResult::Failed;
 }
 
 }  // namespace
@@ -79,16 +92,11 @@ SaveResult SaveDatabase() {
   if (ItemCount == 0) return SaveResult::NothingToSave;
   Ui.ShowStatus("Saving UserDB.TXT ..");
   const std::string path = UserDbPath();
-  BackUpUserDb(path);
+  // Without a backup a save that goes wrong half way would leave the user
+  // nothing to go back to, so no backup means no save.
+  if (!BackUpUserDb(path)) return RefuseSave(path, "its backup " + UserDbBackupPath() + " could not be written");
   std::string why;
-  if (!WriteDatabaseFile(path, why)) {
-    Ui.ShowStatus("UserDB.TXT not saved !");
-    Ui.Notify(NoticeKind::Error, "Error",
-              std::string("The signature database could not be saved:") + Crlf + path + Crlf + Crlf + "Reason: " +
-                  why + "." + Crlf + Crlf +
-                  "The file keeps its previous content, and your changes are still in the editor, not saved.");
-    return SaveResult::Failed;
-  }
+  if (!WriteDatabaseFile(path, why)) return RefuseSave(path, why);
   NotSaved = false;
   Ui.ShowStatus("Saved UserDB.TXT !");
   return SaveResult::Saved;

@@ -28,9 +28,9 @@ void ReportReadFailure(ReadResult result, const std::string& path, int32_t entri
 enum class SaveResult { Saved, NothingToSave, Failed };
 
 // Writes the store to UserDB.TXT after copying the previous file to
-// UserDB.TXT.BAK. An empty store is not saved (nothing shown). When the file
-// cannot be written the previous UserDB.TXT stays as it was, NotSaved stays
-// set and the user is told why.
+// UserDB.TXT.BAK. An empty store is not saved (nothing shown). When the
+// backup or the file cannot be written the previous UserDB.TXT stays as it
+// was, NotSaved stays set and the user is told why.
 SaveResult SaveDatabase();
 
 }  // namespace quillo

@@ -193,7 +193,10 @@ void ClosePrompt() {
                                    "Not saved!", MB_YESNO | MB_ICONQUESTION);
     // A save that failed has told the user that the changes are still in the
     // editor: closing now would lose them, so the editor stays open.
-    if (answer == IDYES && SaveDatabase() == SaveResult::Failed) return;
+    if (answer == IDYES && SaveDatabase() == SaveResult::Failed) {
+      ShowCounts();
+      return;
+    }
   }
   DestroyWindow(MainWnd);
 }

@@ -8,6 +8,7 @@
 // - folder that takes no new file: a folder in the place of the temporary
 //   file that a save writes first ("UserDB.TXT.new~"), so the new file
 //   cannot be created beside the database;
+// - backup that cannot be made: a folder named UserDB.TXT.BAK;
 // - file held open by another process: this test program started again with
 //   --hold-open=PATH, which opens the file without sharing and waits.
 #include <gtest/gtest.h>
@@ -113,9 +114,7 @@ void RunSaveFault(const SaveFault& fault) {
     fault.make();
     const ScanSeen failed = PressAndAnswer(save, NoAnswer);
     ExpectFailedSaveTold(failed);
-    // The save's own status stays up here until the next change of the list.
-    const std::string status = e.Status();
-    EXPECT_TRUE(HasNotSaved(e) || status == "Status : UserDB.TXT not saved !") << status;
+    EXPECT_TRUE(HasNotSaved(e)) << e.Status();
     fault.clear();
     EXPECT_EQ(ReadFileBytes(UserDbPath()), original) << "the previous database is intact";
 
@@ -142,6 +141,14 @@ TEST(SaveFaults, ReadOnlyUserDbIsNotOverwritten) {
 TEST(SaveFaults, FolderThatTakesNoNewFile) {
   const std::string blocker = UserDbPath() + ".new~";
   RunSaveFault({"no new file in the folder",
+                [=] { CreateDirectoryA(blocker.c_str(), nullptr); },
+                [=] { RemoveDirectoryA(blocker.c_str()); }});
+}
+
+// A folder where the backup goes: without a backup the save is refused.
+TEST(SaveFaults, BackupThatCannotBeMade) {
+  const std::string blocker = UserDbPath() + ".BAK";
+  RunSaveFault({"no backup",
                 [=] { CreateDirectoryA(blocker.c_str(), nullptr); },
                 [=] { RemoveDirectoryA(blocker.c_str()); }});
 }
@@ -174,9 +181,7 @@ TEST(SaveFaults, CloseWhoseSaveFailsKeepsTheEditorOpen) {
     EXPECT_EQ(error.caption, "Error");
     AnswerMessageBox(error, "OK");
     EXPECT_TRUE(IsWindow(e.window)) << "the editor stays open";
-    // The save's own status stays up here until the next change of the list.
-    const std::string status = e.Status();
-    EXPECT_TRUE(HasNotSaved(e) || status == "Status : UserDB.TXT not saved !") << status;
+    EXPECT_TRUE(HasNotSaved(e)) << e.Status();
     SetFileAttributesA(UserDbPath().c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(ReadFileBytes(UserDbPath()), original);
     PostClose(e.window);

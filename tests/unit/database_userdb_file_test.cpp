@@ -149,14 +149,16 @@ TEST_F(UserDbFileTest, SecondSaveBacksUpTheFirst) {
   EXPECT_NE(ReadBytes(Db()), first);
 }
 
-TEST_F(UserDbFileTest, FailedBackupKeepsTheOldBackupAndTheSaveGoesOn) {
-  WriteBytes(Db(), "original");
+// No backup, no save: both the old backup and the old database stay.
+TEST_F(UserDbFileTest, FailedBackupRefusesTheSave) {
+  PrepareUnsavedChange();
   WriteBytes(Bak(), "older backup");
   std::filesystem::create_directory(Bak() + ".new~");  // the backup's temporary cannot be made
-  AddSig("A", "55 8B EC 6A FF 68 00 00");
-  EXPECT_EQ(SaveDatabase(), SaveResult::Saved);
+  ExpectFailedSaveKeptEverything("backup");
   EXPECT_EQ(ReadBytes(Bak()), "older backup");
-  EXPECT_NE(ReadBytes(Db()).find("[A]"), std::string::npos);
+  std::filesystem::remove(Bak() + ".new~");
+  EXPECT_EQ(SaveDatabase(), SaveResult::Saved);
+  EXPECT_EQ(ReadBytes(Bak()), Fixture("messy.normalized.txt"));
 }
 
 TEST_F(UserDbFileTest, EmptyStoreIsNotSaved) {
