@@ -1,7 +1,6 @@
 #include "database/list_order.h"
 
-#include <algorithm>
-
+#include "database/slot_order.h"
 #include "database/store.h"
 #include "database/ui_hooks.h"
 #include "support/text.h"
@@ -17,13 +16,17 @@ const char* SortColumnLabel(uint8_t column) {
 
 namespace {
 
-bool ComesBefore(const TItem& a, const TItem& b) {
+const TItem& Slot(int32_t slot) { return Database[static_cast<size_t>(slot)]; }
+
+// The stable order of the slots by SortColumn: names and signatures A to Z
+// ignoring case, EP-only entries first, higher ratings first.
+std::vector<int32_t> SortedSlots() {
   switch (SortColumn) {
-    case 0: return CompareNoCase(a.Name, b.Name) < 0;
-    case 1: return CompareNoCase(a.Sig, b.Sig) < 0;
-    case 2: return a.EpOnly && !b.EpOnly;
-    case 3: return a.Rating > b.Rating;
-    default: return false;
+    case 0: return OrderByTextNoCase(ItemCount, [](int32_t s) { return std::string_view(Slot(s).Name); });
+    case 1: return OrderByTextNoCase(ItemCount, [](int32_t s) { return std::string_view(Slot(s).Sig); });
+    case 2: return OrderByNumber(ItemCount, [](int32_t s) { return int64_t{Slot(s).EpOnly ? 0 : 1}; });
+    case 3: return OrderByNumber(ItemCount, [](int32_t s) { return -int64_t{Slot(s).Rating}; });
+    default: return {};
   }
 }
 
@@ -36,8 +39,10 @@ void SortDatabase() {
   }
   Ui.ShowStatus(std::string("Sorting Database by ") + SortColumnLabel(SortColumn) + " .. ");
   CompactDatabase();
-  if (ItemCount >= 2) std::stable_sort(Database.begin(), Database.begin() + ItemCount, ComesBefore);
-  RecountNeeded = true;
+  // Moving entries changes no name or signature, so the totals stay right
+  // and no recount is asked for (on 50,000 signatures it would cost more
+  // than the sort).
+  if (ItemCount >= 2) ApplyOrder(Database, SortedSlots());
   Ui.ShowStatus("");
 }
 

@@ -12,6 +12,7 @@ extern uint8_t SortColumn;
 // "Name", "Signature", "EP Only", "Rating" (empty for any other column).
 const char* SortColumnLabel(uint8_t column);
 // Compacts the store and sorts it stably by SortColumn, with status texts.
+// The totals are left as they are: a sort changes none of them.
 void SortDatabase();
 // The store's half of a list refresh: nothing for an empty store, else
 // SortDatabase, SigTotal := ItemCount and the counts line. The editor's list

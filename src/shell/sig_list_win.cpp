@@ -86,15 +86,36 @@ LRESULT OnSigListNotify(const NMHDR* header) {
   return 0;
 }
 
+// A search for the selected row walks the rows one by one in some list
+// views (all 50,000 when none is selected), so the cheap answers come first:
+// nothing selected, or the focused row, which is the selected one whenever
+// the editor or a click chose it.
 int SelectedRow() {
+  if (SendMessageA(SigList, LVM_GETSELECTEDCOUNT, 0, 0) == 0) return -1;
+  const int focused = static_cast<int>(
+      SendMessageA(SigList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED | LVNI_SELECTED));
+  if (focused >= 0) return focused;
   return static_cast<int>(SendMessageA(SigList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
 }
 
+namespace {
+
+void SetRowState(int row, UINT state, UINT mask) {
+  LVITEMA item = {};
+  item.stateMask = mask;
+  item.state = state;
+  SendMessageA(SigList, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+}
+
+}  // namespace
+
+// Selecting a row while another is still selected makes some list views
+// clear the old selection by visiting every row; clearing the old row first
+// keeps a move of the selection to two rows' work.
 void SelectRow(int row) {
-  LVITEMA state = {};
-  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED | LVIS_CUT | LVIS_DROPHILITED;
-  state.state = LVIS_SELECTED | LVIS_FOCUSED;
-  SendMessageA(SigList, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
+  const int previous = SelectedRow();
+  if (previous >= 0 && previous != row) SetRowState(previous, 0, LVIS_SELECTED);
+  SetRowState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED | LVIS_CUT | LVIS_DROPHILITED);
 }
 
 void ScrollRowIntoView(int row) { SendMessageA(SigList, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE); }

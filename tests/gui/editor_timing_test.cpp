@@ -69,7 +69,7 @@ TEST(EditorTiming, FiftyThousandSignatures) {
   const Clock::time_point start = Clock::now();
   const double startCpu = ThreadCpuMs(ui);
   Figure ready{};
-  std::vector<Figure> sorts, keys;
+  std::vector<Figure> sorts, paints, keys;
   const int result = RunEditor([&] {
     Editor e;
     WaitUntil(
@@ -81,11 +81,10 @@ TEST(EditorTiming, FiftyThousandSignatures) {
         60000);
     UpdateWindow(e.list);  // the first rows painted
     ready = {MsSince(start), ThreadCpuMs(ui) - startCpu};
-    for (int column : {1, 2, 3, 0})
-      sorts.push_back(measure([&] {
-        ListClickHeader(e.list, column);
-        UpdateWindow(e.list);
-      }));
+    for (int column : {1, 2, 3, 0}) {
+      sorts.push_back(measure([&] { ListClickHeader(e.list, column); }));
+      paints.push_back(measure([&] { UpdateWindow(e.list); }));
+    }
     std::string typed;
     for (char c : std::string("packer 4999 zz")) {
       typed += c;
@@ -99,7 +98,10 @@ TEST(EditorTiming, FiftyThousandSignatures) {
   EXPECT_EQ(result, 1);
   CloseHandle(ui);
   std::printf("editor ready: %.0f ms wall, %.0f ms processor\n", ready.wallMs, ready.cpuMs);
-  for (const Figure& f : sorts) std::printf("header click: %.1f ms wall, %.1f ms processor\n", f.wallMs, f.cpuMs);
+  for (size_t i = 0; i < sorts.size(); ++i)
+    std::printf("header click: %.1f ms wall (%.1f sorting and listing, %.1f painting), %.1f ms processor\n",
+                sorts[i].wallMs + paints[i].wallMs, sorts[i].wallMs, paints[i].wallMs,
+                sorts[i].cpuMs + paints[i].cpuMs);
   Figure worst{};
   for (const Figure& f : keys) worst = {std::max(worst.wallMs, f.wallMs), std::max(worst.cpuMs, f.cpuMs)};
   std::printf("Find keystroke, worst of %zu: %.2f ms wall, %.2f ms processor\n", keys.size(), worst.wallMs,

@@ -36,7 +36,6 @@ TEST_F(ListOrderTest, EachColumnSortsStablyAfterCompaction) {
     SortColumn = c.column;
     SortDatabase();
     EXPECT_EQ(SlotNames(), c.order) << "column " << int(c.column);
-    EXPECT_TRUE(RecountNeeded);
   }
 }
 
@@ -46,6 +45,23 @@ TEST_F(ListOrderTest, SortShowsItsColumnThenTheCounts) {
   SortColumn = 3;
   SortDatabase();
   EXPECT_EQ(Recorded.statuses, (std::vector<std::string>{"Sorting Database by Rating .. ", ""}));
+}
+
+// A sort asks for no recount: the counts line after it is the one before.
+TEST_F(ListOrderTest, SortKeepsTheTotals) {
+  AddSig("B", Sound);
+  AddSig("", "55");  // emptied: never counted, dropped by the compaction
+  AddSig("A", "55");  // dodgy
+  RecountNeeded = true;
+  const std::string before = CountsLine();
+  EXPECT_EQ(before, "2 Signatures in Database !  (1 Dodgy!)");
+  SortDatabase();
+  EXPECT_FALSE(RecountNeeded);
+  EXPECT_EQ(CountsLine(), before);
+  RecountNeeded = true;  // a change before the sort is still counted after it
+  SortDatabase();
+  EXPECT_TRUE(RecountNeeded);
+  EXPECT_EQ(CountsLine(), before);
 }
 
 TEST_F(ListOrderTest, LoneSlotIsNeitherCompactedNorSorted) {

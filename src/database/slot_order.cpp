@@ -1,0 +1,108 @@
+#include "database/slot_order.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <limits>
+#include <utility>
+
+#include "support/text.h"
+
+namespace quillo {
+
+namespace {
+
+constexpr size_t kKeyChars = 8;
+constexpr uint32_t kGoesOn = std::numeric_limits<uint32_t>::max();
+
+// A slot with the part of its text being compared: eight upper-cased
+// characters packed big-endian (zeros past the end), and the text's length
+// when it ends within them.
+struct KeyedSlot {
+  uint64_t key;
+  uint32_t ends;  // the text's length, or kGoesOn when it is longer
+  int32_t slot;
+};
+
+bool KeyedBefore(const KeyedSlot& a, const KeyedSlot& b) {
+  if (a.key != b.key) return a.key < b.key;
+  if (a.ends != b.ends) return a.ends < b.ends;
+  return a.slot < b.slot;
+}
+
+KeyedSlot KeyAt(std::string_view text, size_t at, int32_t slot) {
+  uint64_t key = 0;
+  for (size_t i = at; i < at + kKeyChars; ++i)
+    key = (key << 8) | (i < text.size() ? UpperTable[static_cast<unsigned char>(text[i])] : 0u);
+  const bool ends = text.size() <= at + kKeyChars;
+  return {key, ends ? static_cast<uint32_t>(std::min<size_t>(text.size(), kGoesOn - 1)) : kGoesOn, slot};
+}
+
+struct Range {
+  size_t begin, end, at;
+};
+
+std::vector<int32_t> SlotsOf(const std::vector<KeyedSlot>& keyed) {
+  std::vector<int32_t> order;
+  order.reserve(keyed.size());
+  for (const KeyedSlot& k : keyed) order.push_back(k.slot);
+  return order;
+}
+
+}  // namespace
+
+// Eight characters at a time: the slots are sorted on the characters at
+// `at`, then every run that still ties and goes on is sorted again on the
+// next eight. Within a tie the text that ends first is the smaller, as in
+// CompareNoCase, and the slot number keeps equal texts in their order.
+std::vector<int32_t> OrderByTextNoCase(int32_t count, SlotText text) {
+  std::vector<KeyedSlot> keyed(static_cast<size_t>(std::max(count, 0)));
+  std::vector<Range> pending{{0, keyed.size(), 0}};
+  for (size_t i = 0; i < keyed.size(); ++i) keyed[i].slot = static_cast<int32_t>(i);
+  while (!pending.empty()) {
+    const Range range = pending.back();
+    pending.pop_back();
+    for (size_t i = range.begin; i < range.end; ++i) keyed[i] = KeyAt(text(keyed[i].slot), range.at, keyed[i].slot);
+    const auto begin = keyed.begin() + static_cast<std::ptrdiff_t>(range.begin);
+    const auto end = keyed.begin() + static_cast<std::ptrdiff_t>(range.end);
+    // A tie carried down is in slot order, and copies of one text stay so.
+    if (!std::is_sorted(begin, end, KeyedBefore)) std::sort(begin, end, KeyedBefore);
+    for (size_t first = range.begin; first < range.end;) {
+      size_t last = first + 1;
+      while (last < range.end && keyed[last].key == keyed[first].key && keyed[last].ends == keyed[first].ends) ++last;
+      if (last - first > 1 && keyed[first].ends == kGoesOn) pending.push_back({first, last, range.at + kKeyChars});
+      first = last;
+    }
+  }
+  return SlotsOf(keyed);
+}
+
+std::vector<int32_t> OrderByNumber(int32_t count, SlotNumber number) {
+  std::vector<KeyedSlot> keyed(static_cast<size_t>(std::max(count, 0)));
+  for (size_t i = 0; i < keyed.size(); ++i) {
+    const int32_t slot = static_cast<int32_t>(i);
+    // The sign bit flipped: signed order as unsigned.
+    keyed[i] = {static_cast<uint64_t>(number(slot)) ^ (uint64_t{1} << 63), 0, slot};
+  }
+  std::sort(keyed.begin(), keyed.end(), KeyedBefore);
+  return SlotsOf(keyed);
+}
+
+// Follows each cycle of the permutation once, holding one entry aside.
+void ApplyOrder(std::vector<TItem>& items, const std::vector<int32_t>& order) {
+  std::vector<bool> placed(order.size(), false);
+  for (size_t start = 0; start < order.size(); ++start) {
+    if (placed[start]) continue;
+    TItem held = std::move(items[start]);
+    size_t to = start;
+    for (;;) {
+      placed[to] = true;
+      const size_t from = static_cast<size_t>(order[to]);
+      if (from == start) break;
+      items[to] = std::move(items[from]);
+      to = from;
+    }
+    items[to] = std::move(held);
+  }
+}
+
+}  // namespace quillo
