@@ -1,7 +1,8 @@
 // UserDB.TXT with 50,000 signatures: load, recount and save, each against a
 // plain pass that only reads the same file and splits its lines (target:
 // within 3 times it). Also the allocations per call of FormatSig, IsDodgy
-// and RateSig (target: at most one).
+// and RateSig (target: at most one). QUILLO_BENCH_DB=PATH measures that
+// database instead of the generated one.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -44,7 +45,12 @@ struct DatabaseFolder {
     char pattern[] = "/tmp/quillo_bench_XXXXXX";
     path = mkdtemp(pattern);
     HostFolder = path.string() + "/";
-    std::ofstream(path / "UserDB.TXT", std::ios::binary) << benchdata::DatabaseText(Signatures);
+    // QUILLO_BENCH_DB names another database to measure (the editor's
+    // measurement under Wine compares its start with this load).
+    if (const char* other = std::getenv("QUILLO_BENCH_DB"))
+      std::filesystem::copy_file(other, path / "UserDB.TXT");
+    else
+      std::ofstream(path / "UserDB.TXT", std::ios::binary) << benchdata::DatabaseText(Signatures);
   }
   ~DatabaseFolder() {
     std::error_code ec;

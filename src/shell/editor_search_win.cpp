@@ -12,17 +12,21 @@ namespace quillo {
 
 std::string LastFindText;
 
+// One scroll to where showing the row would leave the list, then the
+// selection: each scroll redraws the scroll bar and the rows, which is slow
+// on some systems, and a list view may scroll to a row given the focus
+// outside the view on its own.
 void ShowFoundRow(int row) {
+  const int top = static_cast<int>(SendMessageA(SigList, LVM_GETTOPINDEX, 0, 0));
+  const int perPage = static_cast<int>(SendMessageA(SigList, LVM_GETCOUNTPERPAGE, 0, 0));
+  const int target = FoundRowTop(row, top, perPage, ItemCount);
+  RECT first = {LVIR_BOUNDS, 0, 0, 0};
+  SendMessageA(SigList, LVM_GETITEMRECT, static_cast<WPARAM>(top), reinterpret_cast<LPARAM>(&first));
+  const int rowHeight = first.bottom - first.top;
+  if (target != top && rowHeight > 0)
+    SendMessageA(SigList, LVM_SCROLL, 0, static_cast<LPARAM>(target - top) * rowHeight);
   SelectRow(row);
-  const int half = static_cast<int>(SendMessageA(SigList, LVM_GETCOUNTPERPAGE, 0, 0)) / 2;
-  if (row == 0) {
-    ScrollRowIntoView(0);
-  } else if (ItemCount - half > row) {
-    ScrollRowIntoView(row + half);
-    ScrollRowIntoView(row);
-  } else {
-    ScrollRowIntoView(ItemCount - 1);
-  }
+  if (rowHeight <= 0) ScrollRowIntoView(row);
 }
 
 void FindInList() {

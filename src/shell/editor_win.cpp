@@ -10,6 +10,7 @@
 #include "shell/editor_controls_win.h"
 #include "shell/editor_resources_win.h"
 #include "shell/editor_ui_hooks_win.h"
+#include "shell/rating_marks_win.h"
 #include "shell/sig_list_win.h"
 #include "shell/sig_row_paint_win.h"
 #include "shell/version.h"
@@ -123,6 +124,7 @@ void ShowEditor(HWND owner, const std::string& examinedFile) {
   ForgetEditorControls();
   MainWnd = nullptr;
   DeleteListFont();
+  DeleteRatingMarks();
   ReleaseEditorResources();
   UnregisterWindowClass(kEditorClass);
 }

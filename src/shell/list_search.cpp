@@ -8,43 +8,67 @@ namespace quillo {
 
 namespace {
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (UpperChar(a[i]) != UpperChar(b[i])) return false;
+// The search runs on every keystroke over the whole store: the key is
+// trimmed and upper-cased once, and names are compared in place.
+
+// `upperKey` stands in `name` at `at`, letters compared without case.
+bool HoldsAt(std::string_view name, size_t at, std::string_view upperKey) {
+  for (size_t i = 0; i < upperKey.size(); ++i)
+    if (UpperChar(name[at + i]) != upperKey[i]) return false;
   return true;
 }
 
-// Both sides are compared without copies: a search runs on every keystroke
-// over the whole store.
-bool PrefixMatchesKey(std::string_view name, size_t length, std::string_view key) {
-  return EqualNoCase(TrimSpaces(name.substr(0, length)), key);
+bool PrefixMatchesKey(std::string_view name, size_t length, std::string_view upperKey) {
+  const std::string_view prefix = TrimSpaces(name.substr(0, length));
+  return prefix.size() == upperKey.size() && HoldsAt(prefix, 0, upperKey);
 }
 
-bool ContainsKey(std::string_view name, std::string_view key) {
+bool ContainsKey(std::string_view name, std::string_view upperKey) {
   name = TrimSpaces(name);
-  if (key.size() > name.size()) return false;
-  for (size_t at = 0; at + key.size() <= name.size(); ++at)
-    if (EqualNoCase(name.substr(at, key.size()), key)) return true;
+  if (upperKey.size() > name.size()) return false;
+  if (upperKey.empty()) return true;
+  const char first = upperKey[0];
+  for (size_t at = 0; at + upperKey.size() <= name.size(); ++at)
+    if (UpperChar(name[at]) == first && HoldsAt(name, at, upperKey)) return true;
   return false;
 }
 
 }  // namespace
 
 bool NamePrefixMatches(std::string_view name, std::string_view text) {
-  return PrefixMatchesKey(name, text.size(), TrimSpaces(text));
+  return PrefixMatchesKey(name, text.size(), UpperStr(TrimSpaces(text)));
 }
 
-bool NameContains(std::string_view name, std::string_view text) { return ContainsKey(name, TrimSpaces(text)); }
+bool NameContains(std::string_view name, std::string_view text) {
+  return ContainsKey(name, UpperStr(TrimSpaces(text)));
+}
 
+// One pass: the first prefix match ends it; the first substring match is
+// kept for when no name passes the prefix test.
 int32_t FindSigByName(std::string_view text, int32_t from) {
-  const std::string_view key = TrimSpaces(text);
-  if (from < 0) from = 0;
-  for (int32_t i = from; i < ItemCount; ++i)
-    if (PrefixMatchesKey(Database[static_cast<size_t>(i)].Name, text.size(), key)) return i;
-  for (int32_t i = from; i < ItemCount; ++i)
-    if (ContainsKey(Database[static_cast<size_t>(i)].Name, key)) return i;
-  return -1;
+  const std::string key = UpperStr(TrimSpaces(text));
+  int32_t firstContaining = -1;
+  for (int32_t i = from < 0 ? 0 : from; i < ItemCount; ++i) {
+    const std::string_view name = Database[static_cast<size_t>(i)].Name;
+    if (PrefixMatchesKey(name, text.size(), key)) return i;
+    if (firstContaining < 0 && ContainsKey(name, key)) firstContaining = i;
+  }
+  return firstContaining;
+}
+
+int32_t TopShowingRow(int32_t row, int32_t top, int32_t perPage, int32_t count) {
+  const int32_t page = perPage > 0 ? perPage : 1;
+  if (row < top) top = row;
+  else if (row >= top + page) top = row - page + 1;
+  const int32_t lastTop = count > page ? count - page : 0;
+  return top < 0 ? 0 : (top > lastTop ? lastTop : top);
+}
+
+int32_t FoundRowTop(int32_t row, int32_t top, int32_t perPage, int32_t count) {
+  const int32_t half = perPage / 2;
+  if (row == 0) return TopShowingRow(0, top, perPage, count);
+  if (count - half > row) return TopShowingRow(row, TopShowingRow(row + half, top, perPage, count), perPage, count);
+  return TopShowingRow(count - 1, top, perPage, count);
 }
 
 }  // namespace quillo

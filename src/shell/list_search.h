@@ -19,4 +19,13 @@ bool NameContains(std::string_view name, std::string_view text);
 // neither finds one.
 int32_t FindSigByName(std::string_view text, int32_t from);
 
+// The top row of a list of `count` rows, `perPage` of them fully visible,
+// after scrolling just enough to show `row` whole, from top row `top`.
+int32_t TopShowingRow(int32_t row, int32_t top, int32_t perPage, int32_t count);
+// The top row once a found `row` is shown: the first row as it is, a row
+// with half a page below it in the middle when the list scrolls down to it
+// (at the top when it scrolls up), a row nearer the end with the last row
+// at the bottom. Equal to showing row + half a page, then `row`.
+int32_t FoundRowTop(int32_t row, int32_t top, int32_t perPage, int32_t count);
+
 }  // namespace quillo

@@ -11,6 +11,7 @@
 #include "options/options.h"
 #include "shell/editor_controls_win.h"
 #include "shell/editor_resources_win.h"
+#include "shell/rating_marks_win.h"
 #include "shell/row_texts.h"
 #include "shell/sig_list_win.h"
 #include "support/text.h"
@@ -27,8 +28,6 @@ constexpr int kMinRowHeight = 22;
 constexpr int kCellPadding = 4;
 constexpr int kMarkTextOffset = 30;
 constexpr COLORREF kBorderColour = RGB(224, 223, 227);
-constexpr COLORREF kFaceTransparent = RGB(245, 249, 253);  // Smile and Unsure
-constexpr COLORREF kDodgyTransparent = RGB(255, 255, 255);
 constexpr const char* kHeightProbe = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz,^";
 constexpr const char* kSigCellProbe = "0123456789ABCDEF?";
 
@@ -80,24 +79,16 @@ void DrawSigOnGrid(HDC dc, const std::string& sig, const RECT& cell, int rowHeig
   ExtTextOutA(dc, cell.left, y, ETO_CLIPPED, &cell, sig.data(), static_cast<UINT>(count), advances.data());
 }
 
-void BlitMark(HDC dc, int x, int y, HDC mark, COLORREF transparent) {
-  BlitTransparent(dc, x, y, kMarkSize, kMarkSize, mark, 0, 0, kMarkSize, kMarkSize, transparent);
-}
-
-void DrawRatingCell(HDC dc, TItem& item, const RECT& cell) {
+void DrawRatingCell(HDC dc, TItem& item, const RECT& cell, COLORREF background) {
   const std::string text = RatingText(item);
   const int y = cell.top + (ItemHeight - kMarkSize) / 2;
   const int saved = SaveDC(dc);
   IntersectClipRect(dc, cell.left, cell.top, cell.right, cell.bottom);
+  DrawRatingMarks(dc, cell.left, y, text, background);
   if (text.empty() || text == "Dodgy!") {
-    const bool dodgy = !text.empty();
-    BlitMark(dc, cell.left, y, dodgy ? DodgyDc : UnsureDc, dodgy ? kDodgyTransparent : kFaceTransparent);
     RECT label = cell;
     label.left += kMarkTextOffset;
     DrawPlainText(dc, text, label);
-  } else {
-    for (size_t k = 0; k < text.size(); ++k)
-      BlitMark(dc, cell.left + kMarkSize * static_cast<int>(k), y, SmileDc, kFaceTransparent);
   }
   RestoreDC(dc, saved);
 }
@@ -141,7 +132,8 @@ void DrawSigRow(HDC dc, const RECT& rect, int row, bool highlighted) {
     RECT cell = {left, rect.top, left + width, rect.bottom};
     if (highlighted && column == kNameColumn)
       ShowStatus(dodgy ? "Warning! Signature is dodgy!  Reason : " + DodgyReason(item.Sig) : std::string());
-    SetDCBrushColor(dc, CellColour(highlighted, row, dodgy));
+    const COLORREF background = CellColour(highlighted, row, dodgy);
+    SetDCBrushColor(dc, background);
     Rectangle(dc, cell.left - 1, cell.top - 1, cell.right, cell.bottom);
     cell.left += kCellPadding;
     cell.right -= kCellPadding;
@@ -149,7 +141,7 @@ void DrawSigRow(HDC dc, const RECT& rect, int row, bool highlighted) {
       case kNameColumn: DrawPlainText(dc, item.Name, cell); break;
       case kSigColumn: DrawSigOnGrid(dc, item.Sig, cell, rowHeight); break;
       case kEpColumn: DrawPlainText(dc, BoolToYesNo(item.EpOnly), cell); break;
-      default: DrawRatingCell(dc, item, cell); break;
+      default: DrawRatingCell(dc, item, cell, background); break;
     }
     left += width;
   }

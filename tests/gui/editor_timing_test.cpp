@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <random>
 
 #include "editor_test_support.h"
 
@@ -22,14 +23,28 @@ double MsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// A database shaped like a real one: names out of order, signatures of 8 to
+// 300 bytes opening the usual ways, then differing, with some masks.
 std::vector<Entry> LargeDb(int count) {
+  static const char* const kOpenings[] = {"55 8B EC", "60 E8 00 00 00 00", "53 56 57", "E8 ?? ?? ?? ?? E9", "B8"};
+  static const char kHex[] = "0123456789ABCDEF";
+  std::mt19937 random(7);
   std::vector<Entry> entries;
   entries.reserve(static_cast<size_t>(count));
-  static const char* const kLeads[] = {"55 8B EC", "60 E8 00 00 00 00", "53 56 57", "E8 ?? ?? ?? ?? E9", "B8"};
   for (int i = 0; i < count; ++i) {
     const int n = (i * 7919) % count;
-    entries.push_back({"Packer " + std::to_string(n) + " v1." + std::to_string(n % 10),
-                       SigOfLength(kLeads[i % 5], 8 + (i * 31) % 120), i % 3 == 0});
+    std::string sig = kOpenings[random() % 5];
+    const int bytes = 8 + static_cast<int>(random() % 293);
+    for (int have = static_cast<int>((sig.size() + 1) / 3); have < bytes; ++have) {
+      sig += ' ';
+      if (random() % 12 == 0) {
+        sig += "??";
+      } else {
+        sig += kHex[random() % 16];
+        sig += kHex[random() % 16];
+      }
+    }
+    entries.push_back({"Packer " + std::to_string(n) + " v1." + std::to_string(n % 10), sig, i % 3 == 0});
   }
   return entries;
 }
@@ -75,7 +90,7 @@ TEST(EditorTiming, FiftyThousandSignatures) {
     WaitUntil(
         [&] {
           e = FindEditorControls(FindTopWindow(kEditorClass));
-          return e.status && e.list && ListCount(e.list) == kCount &&
+          return e.status && e.list && e.find && ListCount(e.list) == kCount &&
                  e.Status().find("Signatures in Database") != std::string::npos;
         },
         60000);
@@ -92,6 +107,7 @@ TEST(EditorTiming, FiftyThousandSignatures) {
         SetEditText(e.find, typed);
         UpdateWindow(e.list);
       }));
+      if (typed == "packer 4999") EXPECT_GT(ListSelected(e.list), 0) << "the keystrokes reached the search";
     }
     PostClose(e.window);
   });

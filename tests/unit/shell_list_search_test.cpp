@@ -65,5 +65,25 @@ TEST_F(StoreSearch, AnEmptiedSlotMatchesOnlyAnEmptyText) {
   EXPECT_EQ(FindSigByName("k", 3), 4);
 }
 
+// 200 rows, 18 visible: where a found row leaves the top row.
+TEST(ListSearch, FoundRowTopIsTwoEnsureVisibleSteps) {
+  struct Case {
+    int32_t row, top, expected;
+  };
+  const Case cases[] = {
+      {0, 50, 0},      // the first row: scrolled to the top
+      {120, 0, 112},   // down to it: half a page below it shown, so it sits in the middle
+      {30, 50, 30},    // up to it: it becomes the top row
+      {55, 50, 50},    // already in view with half a page below it: nothing moves
+      {60, 50, 52},    // in view, but not half a page: scrolls until it is
+      {195, 0, 182},   // near the end: the last row at the bottom
+      {199, 182, 182},
+      {5, 0, 0},       // in the first page: nothing moves
+  };
+  for (const Case& c : cases) EXPECT_EQ(FoundRowTop(c.row, c.top, 18, 200), c.expected) << c.row << " from " << c.top;
+  EXPECT_EQ(FoundRowTop(7, 0, 18, 10), 0) << "a list shorter than a page never scrolls";
+  EXPECT_EQ(TopShowingRow(3, 0, 0, 10), 3) << "a list too small to show a whole row still shows the row";
+}
+
 }  // namespace
 }  // namespace quillo

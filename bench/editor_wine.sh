@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The editor on a 50,000-signature UserDB.TXT under Wine, measured against
+# the native load of the same file in the same run:
+#   ready for input     target: within 3 times the native load
+#   a header click      target: re-sorted and repainted within 100 ms
+#   a Find keystroke    target: within one frame, 16 ms
+# The editor's figures come from the EditorTiming GUI test (QUILLO_TIMING=1),
+# the native load from userdb_bench on the file that test wrote.
+#   bench/editor_wine.sh [RUNS]      RUNS editor runs (default 3), medians shown
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+cd "$ROOT"
+runs=${1:-3}
+JOBS=${JOBS:-2}
+
+bash scripts/setup.sh
+cmake -S . -B build/win64 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw64.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/win64 -j"$JOBS" >/dev/null
+cmake -S . -B build/bench-rel -DCMAKE_BUILD_TYPE=Release -DQUILLO_BENCH=ON >/dev/null
+cmake --build build/bench-rel -j"$JOBS" --target userdb_bench >/dev/null
+
+source scripts/wine_env.sh
+start_display
+trap stop_display EXIT
+init_prefix
+
+figures=build/editor-wine-figures.txt
+: >"$figures"
+run_dir=build/win64/guitest-runs/EditorTiming.FiftyThousandSignatures
+for _ in $(seq "$runs"); do
+  QUILLO_TIMING=1 python3 scripts/run_gui_tests.py build/win64 --filter "EditorTiming.*" >/dev/null
+  grep -E "^(editor ready|header click|Find keystroke)" "$run_dir/output.log" >>"$figures"
+done
+cp "$run_dir/UserDB.TXT" build/editor-wine-UserDB.TXT
+QUILLO_BENCH_DB=build/editor-wine-UserDB.TXT build/bench-rel/userdb_bench --benchmark_filter='BM_Load$' \
+  --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_format=json \
+  >build/editor-wine-native.json 2>/dev/null
+
+python3 - "$figures" build/editor-wine-native.json "$runs" <<'EOF'
+import json, re, statistics, sys
+figures, native_json, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+lines = open(figures).read().splitlines()
+def numbers(prefix):
+    return [[float(x) for x in re.findall(r"([0-9.]+) ms", l)] for l in lines if l.startswith(prefix)]
+ready = numbers("editor ready")
+clicks = numbers("header click")
+keys = numbers("Find keystroke")
+native = {b["aggregate_name"]: b for b in json.load(open(native_json))["benchmarks"] if b.get("run_type") == "aggregate"}
+load_cpu = native["median"]["cpu_time"]   # ms
+load_wall = native["median"]["real_time"]
+ready_wall = statistics.median(r[0] for r in ready)
+ready_cpu = statistics.median(r[1] for r in ready)
+print(f"native load of the same file: {load_wall:.0f} ms wall, {load_cpu:.0f} ms processor (median of 5)")
+print(f"editor ready under Wine: {ready_wall:.0f} ms wall = {ready_wall / load_wall:.2f}x, "
+      f"{ready_cpu:.0f} ms processor = {ready_cpu / load_cpu:.2f}x the native load (target: at most 3x)")
+per_column = [clicks[i::4] for i in range(4)]
+for name, column in zip(["Signature", "EP Only", "Rating", "Name"], per_column):
+    print(f"header click, {name}: {statistics.median(c[0] for c in column):.1f} ms wall, "
+          f"worst {max(c[0] for c in column):.1f} ms (target: 100 ms)")
+print(f"Find keystroke, worst per run: median {statistics.median(k[0] for k in keys):.1f} ms wall, "
+      f"worst {max(k[0] for k in keys):.1f} ms (target: 16 ms); {runs} runs")
+EOF

@@ -1,0 +1,78 @@
+#include "shell/rating_marks_win.h"
+
+#include <vector>
+
+#include "shell/editor_resources_win.h"
+#include "support/window_recipe_win.h"
+
+namespace quillo {
+
+namespace {
+
+constexpr COLORREF kFaceTransparent = RGB(245, 249, 253);  // Smile and Unsure
+constexpr COLORREF kDodgyTransparent = RGB(255, 255, 255);
+
+struct ComposedMarks {
+  std::string ratingText;
+  COLORREF background;
+  HBITMAP bitmap;
+  int width;
+};
+std::vector<ComposedMarks> g_composed;
+
+HBITMAP Compose(HDC like, const std::string& ratingText, COLORREF background, int width) {
+  HBITMAP bitmap = CreateCompatibleBitmap(like, width, kMarkSize);
+  HDC canvas = CreateCompatibleDC(like);
+  if (!bitmap || !canvas) {
+    if (canvas) DeleteDC(canvas);
+    if (bitmap) DeleteObject(bitmap);
+    return nullptr;
+  }
+  HGDIOBJ previous = SelectObject(canvas, bitmap);
+  SetBkColor(canvas, background);
+  const RECT all = {0, 0, width, kMarkSize};
+  ExtTextOutA(canvas, 0, 0, ETO_OPAQUE, &all, nullptr, 0, nullptr);  // fills with the background colour
+  const bool stars = !ratingText.empty() && ratingText != "Dodgy!";
+  if (stars) {
+    for (int x = 0; x < width; x += kMarkSize)
+      BlitTransparent(canvas, x, 0, kMarkSize, kMarkSize, SmileDc, 0, 0, kMarkSize, kMarkSize, kFaceTransparent);
+  } else {
+    const bool dodgy = !ratingText.empty();
+    BlitTransparent(canvas, 0, 0, kMarkSize, kMarkSize, dodgy ? DodgyDc : UnsureDc, 0, 0, kMarkSize, kMarkSize,
+                    dodgy ? kDodgyTransparent : kFaceTransparent);
+  }
+  SelectObject(canvas, previous);
+  DeleteDC(canvas);
+  return bitmap;
+}
+
+const ComposedMarks* Find(HDC like, const std::string& ratingText, COLORREF background) {
+  for (const ComposedMarks& marks : g_composed)
+    if (marks.background == background && marks.ratingText == ratingText) return &marks;
+  const bool stars = !ratingText.empty() && ratingText != "Dodgy!";
+  const int width = kMarkSize * (stars ? static_cast<int>(ratingText.size()) : 1);
+  HBITMAP bitmap = Compose(like, ratingText, background, width);
+  if (!bitmap) return nullptr;
+  g_composed.push_back({ratingText, background, bitmap, width});
+  return &g_composed.back();
+}
+
+}  // namespace
+
+void DrawRatingMarks(HDC dc, int x, int y, const std::string& ratingText, COLORREF background) {
+  const ComposedMarks* marks = Find(dc, ratingText, background);
+  if (!marks) return;
+  HDC source = CreateCompatibleDC(dc);
+  if (!source) return;
+  HGDIOBJ previous = SelectObject(source, marks->bitmap);
+  BitBlt(dc, x, y, marks->width, kMarkSize, source, 0, 0, SRCCOPY);
+  SelectObject(source, previous);
+  DeleteDC(source);
+}
+
+void DeleteRatingMarks() {
+  for (const ComposedMarks& marks : g_composed) DeleteObject(marks.bitmap);
+  g_composed.clear();
+}
+
+}  // namespace quillo
