@@ -25,7 +25,10 @@
 
 using namespace quillo;
 
-// Every allocation of the process is counted.
+// Every allocation of the process is counted. The replaced operators are a
+// matched pair over malloc and free, which GCC cannot see once they are
+// inlined.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 static int64_t Allocations = 0;
 void* operator new(size_t size) {
   ++Allocations;
