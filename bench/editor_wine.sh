@@ -5,7 +5,9 @@
 #   a header click      target: re-sorted and repainted within 100 ms
 #   a Find keystroke    target: within one frame, 16 ms
 # The editor's figures come from the EditorTiming GUI test (QUILLO_TIMING=1),
-# the native load from userdb_bench on the file that test wrote.
+# the native load from userdb_bench on the file that test wrote: one load in
+# a fresh process, like the editor's first load (the one the target is read
+# against), and loads repeated in one process with the heap already grown.
 #   bench/editor_wine.sh [RUNS]      RUNS editor runs (default 3), medians shown
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,7 +34,7 @@ for _ in $(seq "$runs"); do
   grep -E "^(editor ready|header click|Find keystroke)" "$run_dir/output.log" >>"$figures"
 done
 cp "$run_dir/UserDB.TXT" build/editor-wine-UserDB.TXT
-QUILLO_BENCH_DB=build/editor-wine-UserDB.TXT build/bench-rel/userdb_bench --benchmark_filter='BM_Load$' \
+QUILLO_BENCH_DB=build/editor-wine-UserDB.TXT build/bench-rel/userdb_bench --benchmark_filter='BM_Load$|BM_LoadInFreshProcess' \
   --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_format=json \
   >build/editor-wine-native.json 2>/dev/null
 
@@ -45,14 +47,16 @@ def numbers(prefix):
 ready = numbers("editor ready")
 clicks = numbers("header click")
 keys = numbers("Find keystroke")
-native = {b["aggregate_name"]: b for b in json.load(open(native_json))["benchmarks"] if b.get("run_type") == "aggregate"}
-load_cpu = native["median"]["cpu_time"]   # ms
-load_wall = native["median"]["real_time"]
+medians = {b["run_name"]: b for b in json.load(open(native_json))["benchmarks"]
+           if b.get("run_type") == "aggregate" and b.get("aggregate_name") == "median"}
+warm = medians["BM_Load"]["real_time"]  # ms, loads repeated in one process
+fresh = medians["BM_LoadInFreshProcess/manual_time"]["real_time"]  # ms, one load in a new process
 ready_wall = statistics.median(r[0] for r in ready)
 ready_cpu = statistics.median(r[1] for r in ready)
-print(f"native load of the same file: {load_wall:.0f} ms wall, {load_cpu:.0f} ms processor (median of 5)")
-print(f"editor ready under Wine: {ready_wall:.0f} ms wall = {ready_wall / load_wall:.2f}x, "
-      f"{ready_cpu:.0f} ms processor = {ready_cpu / load_cpu:.2f}x the native load (target: at most 3x)")
+print(f"native load of the same file: {fresh:.0f} ms in a fresh process (as the editor's first load), "
+      f"{warm:.0f} ms repeated in one process (medians of 5)")
+print(f"editor ready under Wine: {ready_wall:.0f} ms wall ({ready_cpu:.0f} ms processor) = "
+      f"{ready_wall / fresh:.2f}x the fresh-process load (target: at most 3x), {ready_wall / warm:.2f}x the repeated load")
 per_column = [clicks[i::4] for i in range(4)]
 for name, column in zip(["Signature", "EP Only", "Rating", "Name"], per_column):
     print(f"header click, {name}: {statistics.median(c[0] for c in column):.1f} ms wall, "

@@ -5,6 +5,8 @@
 // database instead of the generated one.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -112,6 +114,41 @@ void BM_Load(benchmark::State& state) {
   state.counters["signatures"] = ItemCount;
 }
 
+// A load in a fresh process, as the editor's first load: the heap holds
+// nothing yet, so every page the store needs is touched for the first time.
+// Each run forks a child that loads once and reports its wall time.
+void BM_LoadInFreshProcess(benchmark::State& state) {
+  Folder();
+  ResetStore();
+  malloc_trim(0);
+  for (auto _ : state) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+      state.SkipWithError("no pipe");
+      break;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+      close(pipeEnds[0]);
+      const auto start = std::chrono::steady_clock::now();
+      LoadDatabase("");
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      const ssize_t written = write(pipeEnds[1], &seconds, sizeof seconds);
+      _exit(written == sizeof seconds ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    double seconds = 0;
+    const bool got = child > 0 && read(pipeEnds[0], &seconds, sizeof seconds) == sizeof seconds;
+    close(pipeEnds[0]);
+    if (child > 0) waitpid(child, nullptr, 0);
+    if (!got) {
+      state.SkipWithError("the child reported nothing");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+}
+
 void BM_Recount(benchmark::State& state) {
   Folder();
   LoadDatabase("");
@@ -158,6 +195,7 @@ void BM_RateSig(benchmark::State& state) {
 
 BENCHMARK(BM_PlainPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadInFreshProcess)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Recount)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormatSig);

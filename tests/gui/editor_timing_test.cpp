@@ -107,7 +107,9 @@ TEST(EditorTiming, FiftyThousandSignatures) {
         SetEditText(e.find, typed);
         UpdateWindow(e.list);
       }));
-      if (typed == "packer 4999") EXPECT_GT(ListSelected(e.list), 0) << "the keystrokes reached the search";
+      if (typed == "packer 4999") {
+        EXPECT_GT(ListSelected(e.list), 0) << "the keystrokes reached the search";
+      }
     }
     PostClose(e.window);
   });
