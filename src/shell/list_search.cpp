@@ -43,17 +43,14 @@ bool NameContains(std::string_view name, std::string_view text) {
   return ContainsKey(name, UpperStr(TrimSpaces(text)));
 }
 
-// One pass: the first prefix match ends it; the first substring match is
-// kept for when no name passes the prefix test.
 int32_t FindSigByName(std::string_view text, int32_t from) {
   const std::string key = UpperStr(TrimSpaces(text));
-  int32_t firstContaining = -1;
-  for (int32_t i = from < 0 ? 0 : from; i < ItemCount; ++i) {
-    const std::string_view name = Database[static_cast<size_t>(i)].Name;
-    if (PrefixMatchesKey(name, text.size(), key)) return i;
-    if (firstContaining < 0 && ContainsKey(name, key)) firstContaining = i;
-  }
-  return firstContaining;
+  if (from < 0) from = 0;
+  for (int32_t i = from; i < ItemCount; ++i)
+    if (PrefixMatchesKey(Database[static_cast<size_t>(i)].Name, text.size(), key)) return i;
+  for (int32_t i = from; i < ItemCount; ++i)
+    if (ContainsKey(Database[static_cast<size_t>(i)].Name, key)) return i;
+  return -1;
 }
 
 int32_t TopShowingRow(int32_t row, int32_t top, int32_t perPage, int32_t count) {
