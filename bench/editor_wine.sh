@@ -29,12 +29,17 @@ init_prefix
 figures=build/editor-wine-figures.txt
 : >"$figures"
 run_dir=build/win64/guitest-runs/EditorTiming.FiftyThousandSignatures
+database=build/editor-wine-UserDB.TXT
+# A first run makes the database; the measured runs copy it in, so that the
+# editor's process has built nothing on its heap before the load.
+QUILLO_TIMING=1 python3 scripts/run_gui_tests.py build/win64 --filter "EditorTiming.*" >/dev/null
+cp "$run_dir/UserDB.TXT" "$database"
 for _ in $(seq "$runs"); do
-  QUILLO_TIMING=1 python3 scripts/run_gui_tests.py build/win64 --filter "EditorTiming.*" >/dev/null
+  QUILLO_TIMING=1 QUILLO_TIMING_DB="Z:$(realpath "$database" | tr / '\\')" \
+    python3 scripts/run_gui_tests.py build/win64 --filter "EditorTiming.*" >/dev/null
   grep -E "^(editor ready|header click|Find keystroke)" "$run_dir/output.log" >>"$figures"
 done
-cp "$run_dir/UserDB.TXT" build/editor-wine-UserDB.TXT
-QUILLO_BENCH_DB=build/editor-wine-UserDB.TXT build/bench-rel/userdb_bench --benchmark_filter='BM_Load$|BM_LoadInFreshProcess' \
+QUILLO_BENCH_DB="$database" build/bench-rel/userdb_bench --benchmark_filter='BM_Load$|BM_LoadInFreshProcess' \
   --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_format=json \
   >build/editor-wine-native.json 2>/dev/null
 

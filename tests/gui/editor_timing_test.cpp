@@ -2,7 +2,7 @@
 // time until it is ready for input (loaded, sorted, listed, painted), one
 // header click's re-sort and repaint, and one Find keystroke's search and
 // repaint. Nothing is asserted on time: set QUILLO_TIMING=1 to measure and
-// print; otherwise the test only says how to.
+// print; otherwise the test only says how to. bench/editor_wine.sh runs it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -71,7 +71,13 @@ TEST(EditorTiming, FiftyThousandSignatures) {
     return;
   }
   constexpr int kCount = 50000;
-  WriteUserDb(LargeDb(kCount));
+  // QUILLO_TIMING_DB names a database made earlier: copied without touching
+  // this process's heap, so the editor's load starts as cold as a user's.
+  if (const char* made = std::getenv("QUILLO_TIMING_DB")) {
+    ASSERT_TRUE(CopyFileA(made, UserDbPath().c_str(), FALSE)) << made;
+  } else {
+    WriteUserDb(LargeDb(kCount));
+  }
   LoadPlugin();
   HANDLE ui = nullptr;  // the editor runs on this thread
   DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &ui, 0, FALSE, DUPLICATE_SAME_ACCESS);
