@@ -31,7 +31,11 @@ std::string FormatSig(std::string_view text) {
   while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '?' || text[end - 1] == '\0')) --end;
   std::string result;
   if (end == 0) return result;
-  result.resize(end + end / 2);  // room for every character and a space per pair
+  // Sized exactly before it is filled: a database holds tens of megabytes of
+  // signatures, and memory allocated is memory the load pays for.
+  size_t characters = 0;
+  for (size_t i = 0; i < end; ++i) characters += text[i] != ' ';
+  result.resize(characters + (characters - 1) / 2);  // a space between pairs
   char* out = result.data();
   size_t kept = 0;  // characters written so far; a pair starts at every even count
   for (size_t i = 0; i < end; ++i) {
@@ -41,7 +45,6 @@ std::string FormatSig(std::string_view text) {
     *out++ = UpperChar(c);
     ++kept;
   }
-  result.resize(static_cast<size_t>(out - result.data()));
   return result;
 }
 
