@@ -19,6 +19,7 @@ struct ComposedMarks {
   int width;
 };
 std::vector<ComposedMarks> g_composed;
+HDC g_source = nullptr;  // holds one composed bitmap at a time while it is copied
 
 HBITMAP Compose(HDC like, const std::string& ratingText, COLORREF background, int width) {
   HBITMAP bitmap = CreateCompatibleBitmap(like, width, kMarkSize);
@@ -62,15 +63,16 @@ const ComposedMarks* Find(HDC like, const std::string& ratingText, COLORREF back
 void DrawRatingMarks(HDC dc, int x, int y, const std::string& ratingText, COLORREF background) {
   const ComposedMarks* marks = Find(dc, ratingText, background);
   if (!marks) return;
-  HDC source = CreateCompatibleDC(dc);
-  if (!source) return;
-  HGDIOBJ previous = SelectObject(source, marks->bitmap);
-  BitBlt(dc, x, y, marks->width, kMarkSize, source, 0, 0, SRCCOPY);
-  SelectObject(source, previous);
-  DeleteDC(source);
+  if (!g_source) g_source = CreateCompatibleDC(dc);
+  if (!g_source) return;
+  HGDIOBJ previous = SelectObject(g_source, marks->bitmap);
+  BitBlt(dc, x, y, marks->width, kMarkSize, g_source, 0, 0, SRCCOPY);
+  SelectObject(g_source, previous);
 }
 
 void DeleteRatingMarks() {
+  if (g_source) DeleteDC(g_source);
+  g_source = nullptr;
   for (const ComposedMarks& marks : g_composed) DeleteObject(marks.bitmap);
   g_composed.clear();
 }
