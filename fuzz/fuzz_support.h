@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "database/store.h"
 #include "database/ui_hooks.h"
@@ -57,6 +58,25 @@ inline std::string_view TakePart(std::string_view& rest, char separator) {
 
 inline std::string_view AsText(const uint8_t* data, size_t size) {
   return std::string_view(reinterpret_cast<const char*>(data), size);
+}
+
+// A store entry by value, to compare stores before and after.
+struct Entry {
+  std::string name, sig;
+  bool epOnly;
+  int32_t rating;
+  bool operator==(const Entry&) const = default;
+};
+
+// Slots from .. to-1 of the store (only the named ones when asked).
+inline std::vector<Entry> StoreEntries(int32_t from, int32_t to, bool namedOnly) {
+  std::vector<Entry> entries;
+  for (int32_t i = from; i < to; ++i) {
+    const TItem& item = Database[static_cast<size_t>(i)];
+    if (namedOnly && item.Name.empty()) continue;
+    entries.push_back({item.Name, item.Sig, item.EpOnly, item.Rating});
+  }
+  return entries;
 }
 
 }  // namespace quillo::fuzz

@@ -16,14 +16,9 @@
 
 using namespace quillo;
 
-namespace {
+using fuzz::Entry;
 
-struct Entry {
-  std::string name, sig;
-  bool epOnly;
-  int32_t rating;
-  bool operator==(const Entry&) const = default;
-};
+namespace {
 
 bool Before(uint8_t column, const Entry& a, const Entry& b) {
   switch (column) {
@@ -32,15 +27,6 @@ bool Before(uint8_t column, const Entry& a, const Entry& b) {
     case 2: return a.epOnly && !b.epOnly;
     default: return a.rating > b.rating;
   }
-}
-
-std::vector<Entry> StoreEntries() {
-  std::vector<Entry> entries;
-  for (int32_t i = 0; i < ItemCount; ++i) {
-    const TItem& item = Database[static_cast<size_t>(i)];
-    entries.push_back({item.Name, item.Sig, item.EpOnly, item.Rating});
-  }
-  return entries;
 }
 
 }  // namespace
@@ -73,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SortDatabase();
     std::stable_sort(expected.begin(), expected.end(),
                      [column](const Entry& a, const Entry& b) { return Before(column, a, b); });
-    if (StoreEntries() != expected) std::abort();
+    if (fuzz::StoreEntries(0, ItemCount, false) != expected) std::abort();
   }
   SortColumn = 0;
   return 0;

@@ -15,26 +15,7 @@
 
 using namespace quillo;
 
-namespace {
-
-struct Entry {
-  std::string name, sig;
-  bool epOnly;
-  int32_t rating;
-  bool operator==(const Entry&) const = default;
-};
-
-std::vector<Entry> Slots(int32_t from, int32_t to, bool namedOnly) {
-  std::vector<Entry> entries;
-  for (int32_t i = from; i < to; ++i) {
-    const TItem& item = Database[static_cast<size_t>(i)];
-    if (namedOnly && item.Name.empty()) continue;
-    entries.push_back({item.Name, item.Sig, item.EpOnly, item.Rating});
-  }
-  return entries;
-}
-
-}  // namespace
+using fuzz::Entry;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FreshStore();
@@ -45,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (SigTotal != loaded) std::abort();
   LoadDatabase(path);  // import mode: appended after the loaded entries
   if (ItemCount != 2 * loaded) std::abort();
-  const std::vector<Entry> first = Slots(0, loaded, false);
-  if (first != Slots(loaded, ItemCount, false)) std::abort();
+  const std::vector<Entry> first = fuzz::StoreEntries(0, loaded, false);
+  if (first != fuzz::StoreEntries(loaded, ItemCount, false)) std::abort();
   for (const Entry& e : first)
     if (!e.name.empty() && e.rating != RateSig(e.name, e.sig, e.epOnly)) std::abort();
 
@@ -62,6 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<Entry> named;
   for (const Entry& e : first)
     if (!e.name.empty()) named.push_back(e);
-  if (Slots(0, ItemCount, false) != named) std::abort();
+  if (fuzz::StoreEntries(0, ItemCount, false) != named) std::abort();
   return 0;
 }
