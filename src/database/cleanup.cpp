@@ -17,14 +17,7 @@ namespace {
 bool IsNamed(int32_t slot) { return !TrimSpaces(Database[static_cast<size_t>(slot)].Name).empty(); }
 
 // Exact equality of two signature texts, trimmed and compared as upper case.
-bool SameSigText(std::string_view a, std::string_view b) {
-  a = TrimSpaces(a);
-  b = TrimSpaces(b);
-  if (a.size() != b.size()) return false;
-  for (size_t k = 0; k < a.size(); ++k)
-    if (UpperChar(a[k]) != UpperChar(b[k])) return false;
-  return true;
-}
+bool SameSigText(std::string_view a, std::string_view b) { return EqualNoCase(TrimSpaces(a), TrimSpaces(b)); }
 
 // For every named slot, the next later named slot with the same signature
 // text (-1 when there is none): each chain lists one signature's copies in

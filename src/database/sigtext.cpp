@@ -15,11 +15,7 @@ namespace {
 
 // One chunk of up to two characters, compared as upper case.
 bool ChunksAgree(std::string_view a, std::string_view b) {
-  if (a == "??" || b == "??") return true;
-  if (a.size() != b.size()) return false;
-  for (size_t k = 0; k < a.size(); ++k)
-    if (UpperChar(a[k]) != UpperChar(b[k])) return false;
-  return true;
+  return a == "??" || b == "??" || EqualNoCase(a, b);
 }
 
 }  // namespace

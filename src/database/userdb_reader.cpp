@@ -10,13 +10,6 @@ namespace quillo {
 
 namespace {
 
-bool StartsWithNoCase(std::string_view text, std::string_view upperWord) {
-  if (text.size() < upperWord.size()) return false;
-  for (size_t i = 0; i < upperWord.size(); ++i)
-    if (UpperChar(text[i]) != upperWord[i]) return false;
-  return true;
-}
-
 // The entry being read: its slot, and which line it waits for next.
 enum class Wanted { Header, Signature, EpOnly };
 
@@ -29,8 +22,8 @@ void CloseEntry(int32_t slot) {
 
 DbLineKind KindOfDbLine(std::string_view trimmed) {
   if (!trimmed.empty() && trimmed.front() == '[') return DbLineKind::Header;
-  if (StartsWithNoCase(trimmed, "SIGNATURE")) return DbLineKind::Signature;
-  if (StartsWithNoCase(trimmed, "EP_ONLY")) return DbLineKind::EpOnly;
+  if (StartsWithUpper(trimmed, "SIGNATURE")) return DbLineKind::Signature;
+  if (StartsWithUpper(trimmed, "EP_ONLY")) return DbLineKind::EpOnly;
   return DbLineKind::Other;
 }
 
@@ -50,7 +43,7 @@ std::string SignatureLineSig(std::string_view trimmed) {
 bool EpOnlyLineFlag(std::string_view trimmed) {
   if (trimmed.find('1') != std::string_view::npos) return true;
   for (size_t i = 0; i + 4 <= trimmed.size(); ++i)
-    if (StartsWithNoCase(trimmed.substr(i), "TRUE")) return true;
+    if (StartsWithUpper(trimmed.substr(i), "TRUE")) return true;
   return false;
 }
 

@@ -11,16 +11,9 @@ namespace {
 // The search runs on every keystroke over the whole store: the key is
 // trimmed and upper-cased once, and names are compared in place.
 
-// `upperKey` stands in `name` at `at`, letters compared without case.
-bool HoldsAt(std::string_view name, size_t at, std::string_view upperKey) {
-  for (size_t i = 0; i < upperKey.size(); ++i)
-    if (UpperChar(name[at + i]) != upperKey[i]) return false;
-  return true;
-}
-
 bool PrefixMatchesKey(std::string_view name, size_t length, std::string_view upperKey) {
   const std::string_view prefix = TrimSpaces(name.substr(0, length));
-  return prefix.size() == upperKey.size() && HoldsAt(prefix, 0, upperKey);
+  return prefix.size() == upperKey.size() && StartsWithUpper(prefix, upperKey);
 }
 
 bool ContainsKey(std::string_view name, std::string_view upperKey) {
@@ -29,7 +22,7 @@ bool ContainsKey(std::string_view name, std::string_view upperKey) {
   if (upperKey.empty()) return true;
   const char first = upperKey[0];
   for (size_t at = 0; at + upperKey.size() <= name.size(); ++at)
-    if (UpperChar(name[at]) == first && HoldsAt(name, at, upperKey)) return true;
+    if (UpperChar(name[at]) == first && StartsWithUpper(name.substr(at), upperKey)) return true;
   return false;
 }
 

@@ -22,6 +22,22 @@ inline constexpr auto LowerTable = MakeCaseTable('A', 'Z', 0x20);
 inline char UpperChar(char c) { return static_cast<char>(UpperTable[static_cast<unsigned char>(c)]); }
 inline char LowerChar(char c) { return static_cast<char>(LowerTable[static_cast<unsigned char>(c)]); }
 
+// `text` begins with `upperWord`, which is upper case already; the letters of
+// `text` are compared as upper case. Inline: searches run it per position.
+inline bool StartsWithUpper(std::string_view text, std::string_view upperWord) {
+  if (text.size() < upperWord.size()) return false;
+  for (size_t i = 0; i < upperWord.size(); ++i)
+    if (UpperChar(text[i]) != upperWord[i]) return false;
+  return true;
+}
+// `a` and `b` are equal with their letters compared as upper case.
+inline bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (UpperChar(a[i]) != UpperChar(b[i])) return false;
+  return true;
+}
+
 std::string UpperStr(std::string_view text);
 std::string LowerStr(std::string_view text);
 // The text without any run of `c` at its start and at its end.
