@@ -33,14 +33,13 @@ HBITMAP Compose(HDC like, const std::string& ratingText, COLORREF background, in
   SetBkColor(canvas, background);
   const RECT all = {0, 0, width, kMarkSize};
   ExtTextOutA(canvas, 0, 0, ETO_OPAQUE, &all, nullptr, 0, nullptr);  // fills with the background colour
-  const bool stars = !ratingText.empty() && ratingText != "Dodgy!";
-  if (stars) {
-    for (int x = 0; x < width; x += kMarkSize)
-      BlitTransparent(canvas, x, 0, kMarkSize, kMarkSize, SmileDc, 0, 0, kMarkSize, kMarkSize, kFaceTransparent);
-  } else {
+  if (IsLabelledRating(ratingText)) {
     const bool dodgy = !ratingText.empty();
     BlitTransparent(canvas, 0, 0, kMarkSize, kMarkSize, dodgy ? DodgyDc : UnsureDc, 0, 0, kMarkSize, kMarkSize,
                     dodgy ? kDodgyTransparent : kFaceTransparent);
+  } else {
+    for (int x = 0; x < width; x += kMarkSize)
+      BlitTransparent(canvas, x, 0, kMarkSize, kMarkSize, SmileDc, 0, 0, kMarkSize, kMarkSize, kFaceTransparent);
   }
   SelectObject(canvas, previous);
   DeleteDC(canvas);
@@ -50,8 +49,7 @@ HBITMAP Compose(HDC like, const std::string& ratingText, COLORREF background, in
 const ComposedMarks* Find(HDC like, const std::string& ratingText, COLORREF background) {
   for (const ComposedMarks& marks : g_composed)
     if (marks.background == background && marks.ratingText == ratingText) return &marks;
-  const bool stars = !ratingText.empty() && ratingText != "Dodgy!";
-  const int width = kMarkSize * (stars ? static_cast<int>(ratingText.size()) : 1);
+  const int width = kMarkSize * (IsLabelledRating(ratingText) ? 1 : static_cast<int>(ratingText.size()));
   HBITMAP bitmap = Compose(like, ratingText, background, width);
   if (!bitmap) return nullptr;
   g_composed.push_back({ratingText, background, bitmap, width});

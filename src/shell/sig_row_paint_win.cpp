@@ -85,7 +85,7 @@ void DrawRatingCell(HDC dc, TItem& item, const RECT& cell, COLORREF background) 
   const int saved = SaveDC(dc);
   IntersectClipRect(dc, cell.left, cell.top, cell.right, cell.bottom);
   DrawRatingMarks(dc, cell.left, y, text, background);
-  if (text.empty() || text == "Dodgy!") {
+  if (IsLabelledRating(text)) {
     RECT label = cell;
     label.left += kMarkTextOffset;
     DrawPlainText(dc, text, label);
