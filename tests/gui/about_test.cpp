@@ -160,15 +160,10 @@ TEST(About, OpensAsAToolWindowOverTheEditor) {
     HWND editor = WaitForEditor();
     HWND about = OpenAbout(editor);
     ASSERT_NE(about, nullptr);
-    EXPECT_EQ(Text(about), " About..");
-    EXPECT_EQ(GetWindow(about, GW_OWNER), editor);
-    EXPECT_TRUE(GetWindowLongPtrA(about, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    ExpectToolWindowOf(editor, about, " About..", 500, 300);
     EXPECT_FALSE(GetWindowLongPtrA(about, GWL_STYLE) & WS_THICKFRAME);
-    RECT frame, client;
-    GetWindowRect(about, &frame);
+    RECT client;
     GetClientRect(about, &client);
-    EXPECT_EQ(frame.right - frame.left, 500);
-    EXPECT_EQ(frame.bottom - frame.top, 300);
 
     struct Expected {
       HWND control;

@@ -80,13 +80,7 @@ TEST(DisAsmWindow, ListsTheSevenLineExampleAndItsRowColours) {
     ASSERT_NE(editor.sig, nullptr);
     const DisAsmWindow w = OpenDisAsm(editor, "&DisAsm");
     ASSERT_NE(w.window, nullptr);
-    EXPECT_EQ(Text(w.window), " DisAsm ..  Packer 1.0");
-    EXPECT_EQ(GetWindow(w.window, GW_OWNER), editor.window);
-    EXPECT_TRUE(GetWindowLongPtrA(w.window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
-    RECT frame;
-    GetWindowRect(w.window, &frame);
-    EXPECT_EQ(frame.right - frame.left, 640);
-    EXPECT_EQ(frame.bottom - frame.top, 480);
+    ExpectToolWindowOf(editor.window, w.window, " DisAsm ..  Packer 1.0", 640, 480);
     ASSERT_NE(w.list, nullptr);
     ASSERT_NE(w.sigEdit, nullptr);
     EXPECT_NE(FindChild(w.window, "Static", "Sig :"), nullptr);
@@ -214,7 +208,9 @@ TEST(DisAsmWindow, FileModeListsTheEntryPointOfARealPeFile) {
           const size_t space = line.find(' ', 10);
           const std::string bytes = line.substr(10, std::min<size_t>(space - 10, 30));
           ASSERT_LT(offset, count) << line;
-          if (2 * offset + bytes.size() <= entryHex.size()) EXPECT_EQ(entryHex.substr(2 * offset, bytes.size()), bytes) << line;
+          if (2 * offset + bytes.size() <= entryHex.size()) {
+            EXPECT_EQ(entryHex.substr(2 * offset, bytes.size()), bytes) << line;
+          }
         }
         Sleep(200);
         Screenshot(w.window, "disasm_entry_point");

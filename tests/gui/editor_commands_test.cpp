@@ -177,4 +177,5 @@ TEST(EditorCommands, DisAsmChecksTheSigFieldFirst) {
       ExpectBox(e.Button("&DisAsm"), c.caption, c.text, "OK");
     }
   });
+  EXPECT_EQ(result, 1);
 }

@@ -122,7 +122,9 @@ TEST(EditorWindow, ControlsFollowTheTableWhenOpenedMaximisedAndRestored) {
     ASSERT_EQ(children.size(), std::size(kTable));
     for (size_t i = 0; i < children.size(); ++i) {
       EXPECT_EQ(ClassOf(children[i]), kTable[i].className) << i;
-      if (kTable[i].text) EXPECT_EQ(Text(children[i]), kTable[i].text) << i;
+      if (kTable[i].text) {
+        EXPECT_EQ(Text(children[i]), kTable[i].text) << i;
+      }
       EXPECT_EQ(GetDlgCtrlID(children[i]), 0) << i;
     }
     RECT frame;

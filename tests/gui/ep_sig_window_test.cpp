@@ -139,13 +139,7 @@ void WithEpSigWindow(const std::string& examined, const std::function<void(const
 TEST(EpSigWindow, OneFileShowsItsBytesWithoutMasksAndCloseHandsThemBack) {
   const std::string file = WritePe("one.exe", 200);
   WithEpSigWindow(file, [&](const Editor& editor, const EpSigWindow& w) {
-    EXPECT_EQ(Text(w.window), " Get EP Sig..");
-    EXPECT_EQ(GetWindow(w.window, GW_OWNER), editor.window);
-    EXPECT_TRUE(GetWindowLongPtrA(w.window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
-    RECT frame;
-    GetWindowRect(w.window, &frame);
-    EXPECT_EQ(frame.right - frame.left, 600);
-    EXPECT_EQ(frame.bottom - frame.top, 400);
+    ExpectToolWindowOf(editor.window, w.window, " Get EP Sig..", 600, 400);
     ASSERT_NE(w.list, nullptr);
     ASSERT_NE(w.lenEdit, nullptr);
     EXPECT_NE(FindChild(w.window, "Static", "Len :"), nullptr);

@@ -152,6 +152,16 @@ void SetEditText(HWND edit, const std::string& text) {
 
 void Click(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
 
+void ExpectToolWindowOf(HWND owner, HWND window, const std::string& title, int width, int height) {
+  EXPECT_EQ(Text(window), title);
+  EXPECT_EQ(GetWindow(window, GW_OWNER), owner);
+  EXPECT_TRUE(GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+  RECT frame;
+  GetWindowRect(window, &frame);
+  EXPECT_EQ(frame.right - frame.left, width);
+  EXPECT_EQ(frame.bottom - frame.top, height);
+}
+
 bool IsChecked(HWND button) { return Send(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 void SetChecked(HWND button, bool checked) { Send(button, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0); }

@@ -52,6 +52,9 @@ HWND FindChild(HWND parent, const char* className, const char* text);
 std::string Text(HWND window);
 void SetEditText(HWND edit, const std::string& text);  // as typing would: EN_CHANGE reaches the parent
 void Click(HWND button);                                // posted: returns at once
+// A secondary window as the editor opens it: its title, owned by `owner`, a
+// tool window, with the given outer size (checked with gtest expectations).
+void ExpectToolWindowOf(HWND owner, HWND window, const std::string& title, int width, int height);
 bool IsChecked(HWND button);
 void SetChecked(HWND button, bool checked);
 void PostClose(HWND window);  // posts WM_CLOSE
