@@ -10,6 +10,7 @@ const std::vector<Command>& Commands() {
       {"epsig", "one entry-point signature common to several PE files", RunEpSig},
       {"match", "list the ep_only signatures of a database that match PE files", RunMatch},
       {"disasm", "list a signature's or an entry point's instructions as DisAsm does", RunDisasm},
+      {"lint", "report duplicate, dodgy and subsumed signatures; write a cleaned copy", RunLint},
   };
   return table;
 }

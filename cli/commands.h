@@ -20,6 +20,7 @@ int RunMerge(const Args& args);
 int RunEpSig(const Args& args);
 int RunMatch(const Args& args);
 int RunDisasm(const Args& args);
+int RunLint(const Args& args);
 
 // The table of commands (commands.cpp). Add a row for each new command.
 const std::vector<Command>& Commands();

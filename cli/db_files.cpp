@@ -26,8 +26,8 @@ bool Checked(ReadResult result, const std::string& path, std::string& error) {
 
 }  // namespace
 
-bool ReadUserDbInto(const std::string& path, std::string& error) {
-  return Checked(ReadUserDbFile(path), path, error);
+bool ReadUserDbInto(const std::string& path, std::string& error, std::vector<int32_t>* headerLines) {
+  return Checked(ReadUserDbFile(path, headerLines), path, error);
 }
 
 bool ReadAnySigFileInto(const std::string& path, std::string& error) {

@@ -2,7 +2,9 @@
 // editor's own readers and writer; failures come back as one-line messages.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace quillo::cli {
 
@@ -12,8 +14,9 @@ constexpr int ExitTrouble = 2;
 
 // Appends the entries of a user database file to the store, read by the
 // editor's load rules whatever the file holds. False with `error` set when
-// the file is missing or cannot be read.
-bool ReadUserDbInto(const std::string& path, std::string& error);
+// the file is missing or cannot be read. With `headerLines`, the line of
+// each entry's header, in slot order.
+bool ReadUserDbInto(const std::string& path, std::string& error, std::vector<int32_t>* headerLines = nullptr);
 // Appends a user database or a PETools list, recognised by content the way a
 // dropped file is. False with `error` set for a file of neither format too.
 bool ReadAnySigFileInto(const std::string& path, std::string& error);

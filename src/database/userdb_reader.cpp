@@ -47,7 +47,7 @@ bool EpOnlyLineFlag(std::string_view trimmed) {
   return false;
 }
 
-ReadResult ReadUserDbFile(const std::string& path) {
+ReadResult ReadUserDbFile(const std::string& path, std::vector<int32_t>* headerLines) {
   if (!IsFile(path)) return ReadResult::NotFound;
   LineReader reader(path);
   if (!reader.ok()) return ReadResult::CannotOpen;
@@ -55,12 +55,15 @@ ReadResult ReadUserDbFile(const std::string& path) {
   Wanted wanted = Wanted::Header;
   int32_t slot = -1;
   std::string line;
+  int32_t lineNumber = 0;
   while (reader.Next(line)) {
+    ++lineNumber;
     const std::string_view trimmed = TrimSpaces(line);
     const DbLineKind kind = KindOfDbLine(trimmed);
     if (kind == DbLineKind::Header) {
       if (wanted != Wanted::Header) CloseEntry(slot);
       slot = AppendItem();
+      if (headerLines) headerLines->push_back(lineNumber);
       Database[static_cast<size_t>(slot)].Name = HeaderName(trimmed);
       wanted = Wanted::Signature;
     } else if (kind == DbLineKind::Signature && wanted == Wanted::Signature) {

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillo {
 
@@ -33,7 +34,8 @@ bool EpOnlyLineFlag(std::string_view trimmed);
 // rates each. A header met while an entry still lacks its signature or
 // ep_only line closes that entry (empty signature, ep_only false), so one
 // malformed entry never swallows the next. An entry cut off by the end of the
-// file is kept the same way.
-ReadResult ReadUserDbFile(const std::string& path);
+// file is kept the same way. With `headerLines`, the line number (from 1) of
+// each appended entry's header is appended to it, in slot order.
+ReadResult ReadUserDbFile(const std::string& path, std::vector<int32_t>* headerLines = nullptr);
 
 }  // namespace quillo

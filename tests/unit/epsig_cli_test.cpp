@@ -1,45 +1,19 @@
 // The epsig and match commands of the companion, run as a user runs them.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <tuple>
 
-#include "database_test_support.h"
+#include "cli_run.h"
 #include "epsig_pe_image.h"
 
 namespace {
 
-using quillo::dbtest::ReadBytes;
+using quillo::clitest::CliRun;
 using quillo::dbtest::TempFolder;
-
-struct CliRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quoted(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 class EpSigCli : public ::testing::Test {
  protected:
-  CliRun Run(const std::vector<std::string>& args) {
-    std::string command = Quoted(QUILLO_CLI);
-    for (const std::string& a : args) command += " " + Quoted(a);
-    const std::string out = folder_.File("stdout"), err = folder_.File("stderr");
-    command += " >" + Quoted(out) + " 2>" + Quoted(err);
-    CliRun run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = ReadBytes(out);
-    run.err = ReadBytes(err);
-    return run;
-  }
+  CliRun Run(const std::vector<std::string>& args) { return quillo::clitest::RunQuillo(args, folder_); }
 
   std::string Write(const std::string& name, const std::string& bytes) { return folder_.Put(name, bytes); }
   std::string WritePe(const std::string& name, const quillo::testpe::PeImage& pe) {

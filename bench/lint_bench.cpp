@@ -1,0 +1,103 @@
+// quillo lint's search on realistic stores: 5% duplicates, 4% dodgy, 5% of
+// the signatures masked pieces of others (so covered by them), the rest
+// sharing the usual entry-point openings. Times the whole LintStore, and the
+// indexed cover search against the plain pairwise one on the same
+// signatures; prints the speed-up at the end (target: lint of 50,000 in at
+// most 2 s, at least 100 times faster than the pairwise search).
+//   build/native/lint_bench                                   every size
+//   build/native/lint_bench --benchmark_filter='/5000$'       the small store only
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <random>
+
+#include "../tests/unit/database_subsumption_pairwise.h"
+#include "database/lint.h"
+#include "database/rating.h"
+#include "database/store.h"
+#include "database/subsumption.h"
+#include "database_fixture.h"
+
+using namespace quillo;
+
+namespace {
+
+// Every 20th signature becomes a piece of an earlier one, some bytes masked.
+void FillLintStore(int32_t count) {
+  benchdata::FillStore(count, count / 20);
+  std::mt19937 random(5);
+  for (int32_t i = 20; i < count; i += 20) {
+    const std::string& from = Database[random() % static_cast<size_t>(i)].Sig;
+    const size_t bytes = (from.size() + 1) / 3;
+    if (bytes < 12) continue;
+    const size_t begin = random() % (bytes - 10), end = begin + 10 + random() % (bytes - begin - 10);
+    std::string piece;
+    for (size_t b = begin; b < end; ++b) piece += (piece.empty() ? "" : " ") + (random() % 10 ? from.substr(b * 3, 2) : "??");
+    while (piece.size() > 2 && piece.compare(piece.size() - 2, 2, "??") == 0) piece.resize(piece.size() - 3);
+    Database[static_cast<size_t>(i)].Sig = piece;
+  }
+}
+
+std::vector<TCoverCandidate> SoundCandidates() {
+  std::vector<TCoverCandidate> sigs;
+  for (int32_t i = 0; i < ItemCount; ++i) {
+    const TItem& item = Database[static_cast<size_t>(i)];
+    if (!IsDodgy(item.Sig)) sigs.push_back({item.Sig, item.EpOnly, true});
+  }
+  return sigs;
+}
+
+std::map<int64_t, double> IndexedSeconds, PairwiseSeconds;
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+void BM_LintStore(benchmark::State& state) {
+  FillLintStore(static_cast<int32_t>(state.range(0)));
+  size_t findings = 0;
+  for (auto _ : state) findings = LintStore().size();
+  state.counters["findings"] = static_cast<double>(findings);
+}
+
+void MeasureCovers(benchmark::State& state, std::vector<TCover> (*search)(const std::vector<TCoverCandidate>&),
+                   std::map<int64_t, double>& seconds) {
+  FillLintStore(static_cast<int32_t>(state.range(0)));
+  const std::vector<TCoverCandidate> sigs = SoundCandidates();
+  double total = 0;
+  int64_t runs = 0;
+  size_t covered = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<TCover> covers = search(sigs);
+    total += Seconds(start);
+    ++runs;
+    covered = 0;
+    for (const TCover& c : covers) covered += c.by >= 0;
+  }
+  seconds[state.range(0)] = total / static_cast<double>(runs);
+  state.counters["covered"] = static_cast<double>(covered);
+}
+
+void BM_Covers_Indexed(benchmark::State& state) { MeasureCovers(state, FindCovers, IndexedSeconds); }
+void BM_Covers_Pairwise(benchmark::State& state) { MeasureCovers(state, dbtest::PairwiseCovers, PairwiseSeconds); }
+
+}  // namespace
+
+BENCHMARK(BM_LintStore)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Covers_Indexed)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Covers_Pairwise)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  for (const auto& [size, pairwise] : PairwiseSeconds)
+    if (IndexedSeconds.count(size))
+      std::printf("cover search on %lld signatures: %.0fx faster than the pairwise search (target: at least 100x)\n",
+                  static_cast<long long>(size), pairwise / IndexedSeconds[size]);
+  return 0;
+}

@@ -1,0 +1,162 @@
+// quillo lint DBFILE [--remove KINDS -o OUT]: duplicate, dodgy and subsumed
+// entries of a user database, and a cleaned copy without them.
+#include <cstdio>
+
+#include "commands.h"
+#include "database/lint.h"
+#include "database/rating.h"
+#include "database/store.h"
+#include "db_files.h"
+#include "option_args.h"
+
+namespace quillo::cli {
+
+namespace {
+
+constexpr const char* LintHelp =
+    "usage: quillo lint DBFILE [--remove KINDS -o OUT]\n"
+    "\n"
+    "Reads DBFILE as the editor reads UserDB.TXT and reports, one line each, in\n"
+    "file order (LINE is the line of the entry's [NAME] header):\n"
+    "  DBFILE:LINE: duplicate: [NAME] has the signature and ep_only flag of [FIRST] (line L)\n"
+    "  DBFILE:LINE: dodgy: [NAME] REASON (the reason the editor shows)\n"
+    "  DBFILE:LINE: subsumed: [NAME] is covered by [COVER] (line L, ep_only|deep[, at offset D])\n"
+    "then a line of totals.\n"
+    "\n"
+    "A signature is subsumed when another one matches every file it matches:\n"
+    "both ep_only, COVER no longer and with ?? or the same byte at every place;\n"
+    "or COVER deep (ep_only false) and, D bytes into the signature, lying\n"
+    "wholly inside it with ?? or the same byte at every place. Of several\n"
+    "covers the one with the most fixed bytes is named (then ep_only before\n"
+    "deep, the longer, the earlier). The same signature once ep_only and once\n"
+    "deep is no duplicate: the ep_only one is subsumed. Dodgy signatures are\n"
+    "neither duplicates nor subsumed, nor do they cover others.\n"
+    "\n"
+    "  --remove KINDS        comma-separated: duplicates, dodgy, subsumed.\n"
+    "                        Needs -o. Removing the reported entries keeps,\n"
+    "                        for each, an entry that matches what it matched.\n"
+    "  -o OUT, --output OUT  write DBFILE without the removed entries to OUT in\n"
+    "                        the editor's save format, in file order, whole or\n"
+    "                        not at all. Needs --remove. OUT may not be DBFILE:\n"
+    "                        the input is never changed. Comments and entries\n"
+    "                        without a name are not written (as the editor's\n"
+    "                        save). Removed entries are marked '- removed'.\n"
+    "\n"
+    "Exit status: 0 when nothing was found, 1 when something was (and OUT, if\n"
+    "asked for, was written), 2 when a file is missing, unreadable or\n"
+    "unwritable or the arguments are wrong.\n";
+
+struct LintArgs {
+  std::string input;
+  std::string output;
+  uint32_t remove = 0;  // LintKindBit of each kind to remove
+};
+
+int Trouble(const std::string& message) {
+  PrintError("lint", message);
+  return ExitTrouble;
+}
+
+bool ParseKinds(const std::string& list, uint32_t& kinds, std::string& error) {
+  size_t from = 0;
+  while (from <= list.size()) {
+    size_t comma = list.find(',', from);
+    if (comma == std::string::npos) comma = list.size();
+    const std::string name = list.substr(from, comma - from);
+    LintKind kind;
+    if (!LintKindFromName(name, kind)) {
+      error = "unknown kind '" + name + "' for --remove (duplicates, dodgy or subsumed)";
+      return false;
+    }
+    kinds |= LintKindBit(kind);
+    from = comma + 1;
+  }
+  return true;
+}
+
+// Empty when the arguments are good, else the message.
+std::string ParseLintArgs(const Args& args, LintArgs& out) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    std::string value, error;
+    if (OptionValue(args, i, "-o", value) || OptionValue(args, i, "--output", value)) {
+      if (value.empty()) return "-o needs a file name";
+      out.output = value;
+    } else if (OptionValue(args, i, "--remove", value)) {
+      if (!ParseKinds(value, out.remove, error)) return error;
+    } else if (arg == "-o" || arg == "--output" || arg == "--remove") {
+      return arg + " needs a value (try 'quillo lint --help')";
+    } else if (LooksLikeOption(arg)) {
+      return "unknown option '" + arg + "' (try 'quillo lint --help')";
+    } else if (!out.input.empty()) {
+      return "unexpected argument '" + arg + "' (try 'quillo lint --help')";
+    } else {
+      out.input = arg;
+    }
+  }
+  if (out.input.empty()) return "no DBFILE given (try 'quillo lint --help')";
+  if (out.remove && out.output.empty()) return "--remove needs -o OUT: the input is never changed";
+  if (!out.remove && !out.output.empty()) return "-o needs --remove: say which entries to leave out";
+  if (!out.output.empty() && SameFile(out.input, out.output)) return "OUT is DBFILE; the input is never overwritten";
+  return std::string();
+}
+
+std::string Entry(int32_t slot, const std::vector<int32_t>& lines) {
+  return "[" + Database[static_cast<size_t>(slot)].Name + "] (line " +
+         std::to_string(lines[static_cast<size_t>(slot)]);
+}
+
+std::string Describe(const TLintFinding& f, const std::vector<int32_t>& lines) {
+  const TItem& item = Database[static_cast<size_t>(f.slot)];
+  std::string text = "[" + item.Name + "] ";
+  switch (f.kind) {
+    case LintKind::Duplicate:
+      return text + "has the signature and ep_only flag of " + Entry(f.other, lines) + ")";
+    case LintKind::Dodgy:
+      return text + DodgyReasons[f.dodgyCode];
+    case LintKind::Subsumed:
+      text += "is covered by " + Entry(f.other, lines);
+      if (Database[static_cast<size_t>(f.other)].EpOnly) return text + ", ep_only)";
+      return text + ", deep, at offset " + std::to_string(f.offset) + ")";
+  }
+  return text;
+}
+
+void PrintFindings(const LintArgs& args, const std::vector<TLintFinding>& findings,
+                   const std::vector<int32_t>& lines) {
+  size_t perKind[3] = {0, 0, 0};
+  for (const TLintFinding& f : findings) {
+    ++perKind[static_cast<size_t>(f.kind)];
+    std::printf("%s:%d: %s: %s%s\n", args.input.c_str(), lines[static_cast<size_t>(f.slot)], LintKindName(f.kind),
+                Describe(f, lines).c_str(), (args.remove & LintKindBit(f.kind)) ? " - removed" : "");
+  }
+  std::printf("%d signatures: %zu duplicate, %zu dodgy, %zu subsumed\n", NamedSlotCount(), perKind[0], perKind[1],
+              perKind[2]);
+}
+
+}  // namespace
+
+int RunLint(const Args& args) {
+  for (const std::string& arg : args)
+    if (IsHelp(arg)) {
+      std::fputs(LintHelp, stdout);
+      return 0;
+    }
+  LintArgs parsed;
+  if (const std::string problem = ParseLintArgs(args, parsed); !problem.empty()) return Trouble(problem);
+
+  std::string error;
+  std::vector<int32_t> lines;
+  if (!ReadUserDbInto(parsed.input, error, &lines)) return Trouble(error);
+  const std::vector<TLintFinding> findings = LintStore();
+  PrintFindings(parsed, findings, lines);
+
+  if (!parsed.output.empty()) {
+    const int32_t removed = RemoveFindings(findings, parsed.remove);
+    if (!WriteStore(parsed.output, error)) return Trouble(error);
+    std::printf("wrote %s: %d signatures, %d removed\n", parsed.output.c_str(), NamedSlotCount(), removed);
+  }
+  return findings.empty() ? 0 : 1;
+}
+
+}  // namespace quillo::cli

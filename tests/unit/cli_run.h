@@ -1,0 +1,41 @@
+// Running the companion as a user runs it, for the command tests: arguments
+// quoted for the shell, standard output and error caught in files.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "database_test_support.h"
+
+namespace quillo::clitest {
+
+struct CliRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+inline std::string ShellQuoted(const std::string& arg) {
+  std::string q = "'";
+  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// quillo with `args`; its output goes through files in `folder`.
+inline CliRun RunQuillo(const std::vector<std::string>& args, const dbtest::TempFolder& folder) {
+  std::string command = ShellQuoted(QUILLO_CLI);
+  for (const std::string& a : args) command += " " + ShellQuoted(a);
+  const std::string out = folder.File("stdout"), err = folder.File("stderr");
+  command += " >" + ShellQuoted(out) + " 2>" + ShellQuoted(err);
+  CliRun run;
+  const int raw = std::system(command.c_str());
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = dbtest::ReadBytes(out);
+  run.err = dbtest::ReadBytes(err);
+  return run;
+}
+
+}  // namespace quillo::clitest

@@ -1,0 +1,128 @@
+// quillo lint, run as a user runs it: the report with line numbers, the
+// cleaned copy, and what it refuses.
+#include <gtest/gtest.h>
+
+#include "cli_run.h"
+
+namespace {
+
+using quillo::clitest::CliRun;
+using quillo::dbtest::ReadBytes;
+
+// Comments and blank lines move the entries off a three-line rhythm, so the
+// line numbers below are the file's own.
+const char* const Database =
+    "; a hand-made database\n"                    // 1
+    "\n"                                          // 2
+    "[Generic]\n"                                 // 3
+    "signature = 55 8B EC ?? FF 68 10 20\n"
+    "ep_only = false\n"
+    "\n"
+    "; the same opening, more bytes\n"            // 7
+    "[Specific]\n"                                // 8
+    "signature = 60 55 8B EC 6A FF 68 10 20 30\n"
+    "ep_only = true\n"
+    "[Short]\n"                                   // 11
+    "signature = 55 8B\n"
+    "ep_only = true\n"
+    "\n"
+    "[Specific again]\n"                          // 15
+    "signature = 60 55 8b ec 6a ff 68 10 20 30\n"
+    "ep_only = true\n"
+    "[Other]\n"                                   // 18
+    "signature = 33 C0 40 90 90 90 90 C3\n"
+    "ep_only = true\n";
+
+class LintCli : public ::testing::Test {
+ protected:
+  CliRun Run(const std::vector<std::string>& args) { return quillo::clitest::RunQuillo(args, folder_); }
+  quillo::dbtest::TempFolder folder_;
+  const std::string db_ = folder_.Put("db.txt", Database);
+};
+
+TEST_F(LintCli, ReportsEachKindWithLineNumbers) {
+  const CliRun run = Run({"lint", db_});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out,
+            db_ + ":8: subsumed: [Specific] is covered by [Generic] (line 3, deep, at offset 1)\n" +
+            db_ + ":11: dodgy: [Short] Sig < 8 bytes!\n" +
+            db_ + ":15: duplicate: [Specific again] has the signature and ep_only flag of [Specific] (line 8)\n" +
+            db_ + ":15: subsumed: [Specific again] is covered by [Generic] (line 3, deep, at offset 1)\n" +
+            "5 signatures: 1 duplicate, 1 dodgy, 2 subsumed\n");
+
+  const std::string clean = folder_.Put("clean.txt", "[Only]\nsignature = 33 C0 40 90 90 90 90 C3\nep_only = true\n");
+  const CliRun none = Run({"lint", clean});
+  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(none.out, "1 signatures: 0 duplicate, 0 dodgy, 0 subsumed\n");
+}
+
+TEST_F(LintCli, RemoveWritesTheCleanedCopyAndSaysWhatWentAndWhy) {
+  const std::string out = folder_.File("out.txt");
+  const CliRun run = Run({"lint", db_, "--remove", "duplicates,dodgy", "-o", out});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find(":11: dodgy: [Short] Sig < 8 bytes! - removed\n"), std::string::npos);
+  EXPECT_NE(run.out.find(":15: duplicate: [Specific again] has the signature and ep_only flag of [Specific] (line 8) - removed\n"),
+            std::string::npos);
+  EXPECT_NE(run.out.find(":15: subsumed: [Specific again] is covered by [Generic] (line 3, deep, at offset 1)\n"),
+            std::string::npos);
+  EXPECT_NE(run.out.find(":8: subsumed: [Specific] is covered by [Generic] (line 3, deep, at offset 1)\n"),
+            std::string::npos);
+  EXPECT_NE(run.out.find("\nwrote " + out + ": 3 signatures, 2 removed\n"), std::string::npos);
+  EXPECT_EQ(ReadBytes(out),
+            ";  Made with Quillo v2.00 by Kel / Tervane ..\r\n;  3 Signatures in list ..\r\n"
+            "\r\n[Generic]\r\nsignature = 55 8B EC ?? FF 68 10 20\r\nep_only = false\r\n"
+            "\r\n[Specific]\r\nsignature = 60 55 8B EC 6A FF 68 10 20 30\r\nep_only = true\r\n"
+            "\r\n[Other]\r\nsignature = 33 C0 40 90 90 90 90 C3\r\nep_only = true\r\n\r\n");
+  EXPECT_EQ(ReadBytes(db_), Database);
+
+  // Linting the copy again finds only what was kept on purpose.
+  const CliRun again = Run({"lint", out});
+  EXPECT_EQ(again.out, out + ":8: subsumed: [Specific] is covered by [Generic] (line 4, deep, at offset 1)\n" +
+                           "3 signatures: 0 duplicate, 0 dodgy, 1 subsumed\n");
+}
+
+TEST_F(LintCli, AFailedWriteLeavesOutAsItWas) {
+  const std::string readOnly = folder_.Put("locked.txt", "old content\n");
+  ASSERT_EQ(std::system(("chmod a-w '" + readOnly + "'").c_str()), 0);
+  const CliRun locked = Run({"lint", db_, "--remove=subsumed", "-o", readOnly});
+  EXPECT_EQ(locked.status, 2);
+  EXPECT_NE(locked.err.find("not written"), std::string::npos);
+  EXPECT_EQ(ReadBytes(readOnly), "old content\n");
+
+  const CliRun noFolder = Run({"lint", db_, "--remove=subsumed", "-o", folder_.File("missing/out.txt")});
+  EXPECT_EQ(noFolder.status, 2);
+  EXPECT_FALSE(std::filesystem::exists(folder_.File("missing")));
+  EXPECT_EQ(ReadBytes(db_), Database);
+}
+
+TEST_F(LintCli, RefusesWhatWouldChangeTheInputOrIsUnclear) {
+  const struct {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{"lint"}, "no DBFILE given"},
+      {{"lint", db_, "--remove", "dodgy"}, "--remove needs -o OUT"},
+      {{"lint", db_, "-o", folder_.File("o.txt")}, "-o needs --remove"},
+      {{"lint", db_, "--remove", "dodgy,lots", "-o", folder_.File("o.txt")}, "unknown kind 'lots'"},
+      {{"lint", db_, "--remove", "dodgy", "-o", db_}, "OUT is DBFILE"},
+      {{"lint", db_, "--remove"}, "--remove needs a value"},
+      {{"lint", db_, "--clean-up"}, "unknown option '--clean-up'"},
+      {{"lint", db_, db_}, "unexpected argument"},
+      {{"lint", folder_.File("none.txt")}, "no such file"},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = Run(c.args);
+    EXPECT_EQ(run.status, 2) << c.says;
+    EXPECT_EQ(run.out, "") << c.says;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(ReadBytes(db_), Database);
+  EXPECT_FALSE(std::filesystem::exists(folder_.File("o.txt")));
+
+  const CliRun help = Run({"lint", "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: quillo lint DBFILE", 0), 0u);
+}
+
+}  // namespace
