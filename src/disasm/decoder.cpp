@@ -110,6 +110,7 @@ uint32_t DecodeInstruction(const uint8_t* code, TDecodedInstr& d, bool mode16) {
       default: break;
     }
     d.DispBits = static_cast<uint8_t>(dispBytes * 8);
+    if (dispBytes) d.DispAt = static_cast<uint8_t>(p - code);
     p += dispBytes;
   }
 
@@ -140,6 +141,7 @@ uint32_t DecodeInstruction(const uint8_t* code, TDecodedInstr& d, bool mode16) {
       break;
   }
   d.ImmBits = static_cast<uint8_t>(immBytes * 8);
+  if (immBytes) d.ImmAt = static_cast<uint8_t>(p - code);
   p += immBytes;
 
   // 7. Length.

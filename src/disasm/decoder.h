@@ -39,9 +39,11 @@ struct TDecodedInstr {
   uint8_t Scale, Index, Base;
   uint32_t Disp;     // zero-extended from its width
   uint8_t DispBits;  // 0, 8, 16 or 32
+  uint8_t DispAt;    // where the displacement's bytes start, counted from Code (0 without one)
   uint32_t Imm;      // zero-extended; the first four bytes of a wider one
   uint16_t ImmHigh;  // bytes 5 and 6 of a six-byte immediate (a far pointer's selector)
   uint8_t ImmBits;   // 8 x the number of immediate bytes
+  uint8_t ImmAt;     // where the immediate's bytes start, counted from Code (0 without one)
   bool Addr16;
   bool Oper16;
   const uint8_t* Code;  // first byte of the instruction (first prefix)

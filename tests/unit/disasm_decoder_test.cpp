@@ -1,6 +1,7 @@
 // The decoded record: lengths, sizes, prefixes, immediates and mnemonics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,77 @@ TEST(DisasmDecoder, Immediates) {
 
   EXPECT_EQ(Decode("66 F7 C0 34 12").record.ImmBits, 16);
   EXPECT_EQ(Decode("F7 D8").record.ImmBits, 0);  // neg has none
+}
+
+struct OperandBytesCase {
+  const char* sig;
+  uint8_t dispAt, dispBits, immAt, immBits;
+};
+
+// Where the displacement and immediate bytes lie, counted from the first prefix.
+const OperandBytesCase OperandBytesCases[] = {
+    {"E8 10 20 30 40", 0, 0, 1, 32},                    // call rel32
+    {"0F 85 10 20 30 40", 0, 0, 2, 32},                 // jnz rel32
+    {"66 E8 00 10", 0, 0, 2, 16},                       // call rel16
+    {"EB 05", 0, 0, 1, 8},
+    {"A1 00 10 40 00", 0, 0, 1, 32},                    // moffs: an address read as an immediate
+    {"64 A1 00 00 00 00", 0, 0, 2, 32},
+    {"8B 0D 00 10 40 00", 2, 32, 0, 0},                 // [disp32]
+    {"8B 04 85 00 10 40 00", 3, 32, 0, 0},              // SIB, then disp32
+    {"8B 45 08", 2, 8, 0, 0},
+    {"67 8B 06 34 12", 3, 16, 0, 0},
+    {"C7 05 00 10 40 00 01 00 00 00", 2, 32, 6, 32},    // both
+    {"F0 2E 81 84 88 00 00 40 00 01 00 00 00", 5, 32, 9, 32},  // prefixes, SIB, both
+    {"68 00 10 40 00", 0, 0, 1, 32},
+    {"C8 10 00 05", 0, 0, 1, 24},                        // enter: word and byte
+    {"9A 78 56 34 12 1B 00", 0, 0, 1, 48},              // far pointer
+    {"F6 05 00 10 40 00 01", 2, 32, 6, 8},              // test with the group's immediate
+    {"8B EC", 0, 0, 0, 0},
+    {"D9 C9", 0, 0, 0, 0},
+};
+
+TEST(DisasmDecoder, OperandBytePositions) {
+  for (const OperandBytesCase& c : OperandBytesCases) {
+    SCOPED_TRACE(c.sig);
+    const Decoded d = Decode(c.sig);
+    EXPECT_EQ(d.record.DispAt, c.dispAt);
+    EXPECT_EQ(d.record.DispBits, c.dispBits);
+    EXPECT_EQ(d.record.ImmAt, c.immAt);
+    EXPECT_EQ(d.record.ImmBits, c.immBits);
+  }
+}
+
+// On any bytes: the immediate ends the instruction, the displacement comes
+// just before it, and the bytes at both places hold the decoded values.
+TEST(DisasmDecoder, OperandBytePositionsHoldTheOperands) {
+  std::vector<uint8_t> bytes(4096 + ListingSlack, 0);
+  uint32_t seed = 12345;
+  for (size_t i = 0; i < 4096; ++i) bytes[i] = static_cast<uint8_t>((seed = seed * 1103515245 + 12345) >> 16);
+  auto value = [&](size_t at, int n) {
+    uint32_t v = 0;
+    for (int k = std::min(n, 4) - 1; k >= 0; --k) v = v << 8 | bytes[at + static_cast<size_t>(k)];
+    return v;
+  };
+  int both = 0;
+  for (size_t at = 0; at < 4096;) {
+    TDecodedInstr d{};
+    const uint32_t length = DecodeInstruction(bytes.data() + at, d, false);
+    const int dispBytes = d.DispBits / 8, immBytes = d.ImmBits / 8;
+    if (immBytes) {
+      EXPECT_EQ(d.ImmAt + immBytes, static_cast<int>(length)) << "at " << at;
+      // enter's immediate is read as four bytes; only three belong to it
+      if (immBytes != 3) {
+        EXPECT_EQ(value(at + d.ImmAt, immBytes), d.Imm) << "at " << at;
+      }
+    }
+    if (dispBytes) {
+      EXPECT_EQ(d.DispAt + dispBytes + immBytes, static_cast<int>(length)) << "at " << at;
+      EXPECT_EQ(value(at + d.DispAt, dispBytes), d.Disp) << "at " << at;
+    }
+    both += dispBytes && immBytes;
+    at += length;
+  }
+  EXPECT_GT(both, 10);
 }
 
 TEST(DisasmDecoder, X87RegisterFormTakesTheSecondByte) {
