@@ -1,10 +1,14 @@
-// quillo epsig [--len N] PEFILE...: one entry-point signature that fits all
-// the files, made as the editor's Get EP Sig window makes it.
+// quillo epsig [--len N] [--mask KINDS] [--explain] PEFILE...: one
+// entry-point signature that fits all the files, made as the editor's Get EP
+// Sig window makes it, optionally masking what changes when a program is
+// linked again, and saying why each byte is masked.
 #include <cstdio>
 
 #include "commands.h"
 #include "database/sigtext.h"
 #include "db_files.h"
+#include "epsig/ep_masks.h"
+#include "epsig/mask_explain.h"
 #include "epsig/merge.h"
 #include "epsig/pe_reader.h"
 #include "option_args.h"
@@ -15,7 +19,7 @@ namespace quillo::cli {
 namespace {
 
 constexpr const char* EpSigHelp =
-    "usage: quillo epsig [--len N] PEFILE...\n"
+    "usage: quillo epsig [--len N] [--mask KINDS] [--explain] PEFILE...\n"
     "\n"
     "Takes the bytes at the entry point of each PEFILE and merges them in the\n"
     "order given: every byte in which the files differ becomes ??. The first\n"
@@ -25,6 +29,16 @@ constexpr const char* EpSigHelp =
     "  --len N   bytes to take from each file, read as the window's Len field:\n"
     "            only the digits of N count, no digits means 120 (the default),\n"
     "            more than 1000 is reduced to 1000 with a warning.\n"
+    "  --mask KINDS  also mask, in each file, the bytes that change when the\n"
+    "            program is linked again (comma-separated; 32-bit x86 files):\n"
+    "              relocs     dwords the .reloc directory relocates\n"
+    "              branches   displacements of E8, E9 and 0F 80-8F (rel32)\n"
+    "              addresses  absolute addresses inside the image held in a\n"
+    "                         memory operand or an immediate\n"
+    "            Instructions are decoded from the entry point on.\n"
+    "  --explain after the signature, one line per run of masked bytes: its\n"
+    "            offset, length and why (the files' bytes where they differ,\n"
+    "            or the relocation, branch or address of the file masked).\n"
     "\n"
     "Prints the signature on one line in normal form (trailing ?? dropped).\n"
     "The results (masked, unmasked and total bytes, and the files that gave no\n"
@@ -43,12 +57,26 @@ void PrintReport(const EpSigReport& report) {
 int RunEpSig(const Args& args) {
   std::string lenText = Int64ToStr(static_cast<int64_t>(DefaultEpSigBytes));
   std::vector<std::string> files;
+  std::string maskText, error;
+  TMaskKinds kinds;
+  bool explain = false;
   for (size_t i = 0; i < args.size(); ++i) {
     if (IsHelp(args[i])) {
       std::fputs(EpSigHelp, stdout);
       return 0;
     }
     if (OptionValue(args, i, "--len", lenText)) continue;
+    if (args[i] == "--explain") {
+      explain = true;
+      continue;
+    }
+    if (OptionValue(args, i, "--mask", maskText)) {
+      if (!ParseMaskKinds(maskText, kinds, error)) {
+        PrintError("epsig", error);
+        return ExitTrouble;
+      }
+      continue;
+    }
     if (LooksLikeOption(args[i])) {
       PrintError("epsig", "unexpected argument '" + args[i] + "' (try 'quillo epsig --help')");
       return ExitTrouble;
@@ -66,14 +94,25 @@ int RunEpSig(const Args& args) {
     return ExitTrouble;
   }
   if (length.reduced) PrintError("epsig", EpSigReducedWarning);
+  std::vector<TEpBytes> read(files.size());
   std::vector<EpSigSource> sources;
-  for (const std::string& path : files) sources.push_back({path, EpSigOfFile(path, length.count)});
+  for (size_t f = 0; f < files.size(); ++f) {
+    if (!ReadEpBytes(files[f], length.count, kinds, read[f], error)) {
+      PrintError("epsig", "'" + files[f] + "': " + error);
+      return ExitTrouble;
+    }
+    if (!read[f].warning.empty()) PrintError("epsig", "'" + files[f] + "': " + read[f].warning);
+    sources.push_back({files[f], MaskedSigText(read[f])});
+  }
 
   const EpSigScanResult scan = ScanEpSigs(sources);
   PrintReport(ReportOfScan(scan));
   if (scan.skipped.size() == sources.size()) return ExitTrouble;
   if (scan.noMatchingBytes) return 1;
-  std::printf("%s\n", FormatSig(WithoutTrailingMasks(scan.merged)).c_str());
+  const std::string sig = FormatSig(WithoutTrailingMasks(scan.merged));
+  std::printf("%s\n", sig.c_str());
+  if (explain)
+    for (const std::string& line : ExplainMasks(sig, read)) std::printf("%s\n", line.c_str());
   return 0;
 }
 

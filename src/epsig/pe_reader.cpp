@@ -1,9 +1,15 @@
 #include "epsig/pe_reader.h"
 
+#include "epsig/pe_bytes.h"
 #include "support/files.h"
 #include "support/text.h"
 
 namespace quillo {
+
+using pe::Inside;
+using pe::Read16;
+using pe::Read32;
+using pe::Read32Or0;
 
 std::array<TSectionHeader, MaxSectionCount> SectionTable;
 uint16_t SectionCount = 0;
@@ -19,21 +25,6 @@ constexpr uint64_t ImageBaseAt = 52;
 constexpr uint64_t SizeOfHeadersAt = 84;
 constexpr uint64_t OptionalHeaderAt = 24;
 constexpr uint64_t SectionHeaderSize = 40;
-
-uint16_t Read16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
-uint32_t Read32(const unsigned char* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-
-// True when `length` bytes from `offset` lie inside an image of `size` bytes.
-bool Inside(uint64_t offset, uint64_t length, uint64_t size) { return offset <= size && length <= size - offset; }
-
-// A 32-bit field at `offset`, or 0 when it lies past the end of the image.
-uint32_t Read32Or0(const unsigned char* image, uint64_t size, uint64_t offset) {
-  return Inside(offset, 4, size) ? Read32(image + offset) : 0;
-}
 
 }  // namespace
 

@@ -151,6 +151,72 @@ TEST_F(EpSigCli, WhatEpSigMakesMatchFindsInEachFile) {
   }
 }
 
+// relink_a.exe and relink_b.exe: one program linked at two image bases and
+// with another function layout (tests/data/pe/build.sh). Their entry-point
+// function is 72 bytes long in both; what follows it differs.
+const std::string RelinkA = PeDir + "relink_a.exe";
+const std::string RelinkB = PeDir + "relink_b.exe";
+
+TEST_F(EpSigCli, MaskedSignatureOfOneBuildMatchesTheOtherAtItsEntryPoint) {
+  const struct {
+    const char* mask;  // empty: no --mask
+    bool matchesOther;
+  } cases[] = {
+      {"", false},
+      {"relocs", false},     // the calls' displacements still differ
+      {"branches", false},   // the addresses still differ
+      {"addresses", false},
+      {"relocs,branches", true},
+      {"addresses,branches", true},
+      {"relocs,branches,addresses", true},
+  };
+  for (const auto& [from, other] : {std::pair{RelinkA, RelinkB}, std::pair{RelinkB, RelinkA}}) {
+    for (const auto& c : cases) {
+      std::vector<std::string> args = {"epsig", "--len", "72", from};
+      if (*c.mask) args.insert(args.begin() + 1, {"--mask", c.mask});
+      const CliRun made = Run(args);
+      ASSERT_EQ(made.status, 0) << c.mask << made.err;
+      const std::string db = Db({{"Made", made.out.substr(0, made.out.size() - 1), true}});
+      EXPECT_EQ(Run({"match", db, from}).out, from + "\tMade\n") << c.mask;
+      EXPECT_EQ(Run({"match", db, other}).status, c.matchesOther ? 0 : 1) << from << " --mask " << c.mask;
+    }
+  }
+}
+
+TEST_F(EpSigCli, ExplainSaysWhyEachRunIsMasked) {
+  const CliRun merged = Run({"epsig", "--len", "16", "--mask", "branches", "--explain", TinyA, TinyB});
+  EXPECT_EQ(merged.status, 0);
+  EXPECT_EQ(merged.out, "55 89 E5 E8 ?? ?? ?? ?? B0 ?? 31 C0 C3 90 90 90\n"
+                        "offset 4, 4 bytes: call/jmp target of E8 (" + TinyA + ")\n"
+                        "offset 9, 1 byte: differs: " + TinyA + " 11, " + TinyB + " 22\n");
+
+  const CliRun one = Run({"epsig", "--len", "72", "--mask", "relocs,branches,addresses", "--explain", RelinkA});
+  EXPECT_EQ(one.out.substr(0, one.out.find('\n')),
+            "53 83 EC 18 A1 ?? ?? ?? ?? 89 04 24 E8 ?? ?? ?? ?? 89 C3 A1 ?? ?? ?? ?? 89 04 24 E8 ?? ?? ?? ?? 01 D8 83 "
+            "F8 65 BA ?? ?? ?? ?? 0F 4D C2 89 C2 83 E2 03 89 04 95 ?? ?? ?? ?? 35 5A 5A 00 00 A3 ?? ?? ?? ?? 83 C4 18 5B C3");
+  EXPECT_NE(one.out.find("\noffset 5, 4 bytes: relocated address: base relocation at RVA 00001005h (" + RelinkA + ")\n"),
+            std::string::npos);
+  EXPECT_NE(one.out.find("\noffset 13, 4 bytes: call/jmp target of E8 (" + RelinkA + ")\n"), std::string::npos);
+  const CliRun addresses = Run({"epsig", "--len", "72", "--mask", "addresses", "--explain", RelinkB});
+  EXPECT_NE(addresses.out.find("\noffset 38, 4 bytes: absolute address in an operand: 10003001h (" + RelinkB + ")\n"),
+            std::string::npos);
+
+  // Without --explain the output is the signature alone, as before.
+  EXPECT_EQ(Run({"epsig", "--len", "16", "--mask", "branches", TinyA, TinyB}).out,
+            "55 89 E5 E8 ?? ?? ?? ?? B0 ?? 31 C0 C3 90 90 90\n");
+}
+
+TEST_F(EpSigCli, MaskRefusesWhatItCannotDo) {
+  const CliRun unknown = Run({"epsig", "--mask", "relocs,everything", TinyA});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.err.find("unknown mask 'everything'"), std::string::npos);
+  const CliRun wide = Run({"epsig", "--mask", "branches", TinyA, PeDir + "tiny64.exe"});
+  EXPECT_EQ(wide.status, 2);
+  EXPECT_EQ(wide.out, "");
+  EXPECT_NE(wide.err.find("tiny64.exe': masks need a 32-bit x86 PE file"), std::string::npos);
+  EXPECT_EQ(Run({"epsig", TinyA, PeDir + "tiny64.exe"}).status, 0);  // without masks any machine will do
+}
+
 TEST_F(EpSigCli, HelpAndWrongArguments) {
   for (const char* command : {"epsig", "match"}) {
     const CliRun help = Run({command, "--help"});

@@ -41,6 +41,12 @@ struct PeImage {
   uint32_t sizeOfHeaders = 0x400;
   std::vector<Section> sections;
   std::optional<uint16_t> numberOfSections;  // default: sections.size()
+  uint16_t machine = 0x14C;
+  uint16_t magic = 0x10B;
+  // Written only when set; the pattern bytes stay there otherwise.
+  std::optional<uint32_t> sizeOfImage;
+  std::optional<uint32_t> directoryCount;  // NumberOfRvaAndSizes
+  std::optional<uint32_t> relocRva, relocSize;
 
   std::vector<unsigned char> Build() const {
     std::vector<unsigned char> image(fileSize);
@@ -52,10 +58,14 @@ struct PeImage {
     put(0, 'M' | 'Z' << 8, 2);
     put(0x3C, lfanew, 4);
     put(lfanew, 'P' | 'E' << 8, 4);
-    put(lfanew + 4, 0x14C, 2);
+    put(lfanew + 4, machine, 2);
     put(lfanew + 6, numberOfSections.value_or(static_cast<uint16_t>(sections.size())), 2);
     put(lfanew + 20, sizeOfOptionalHeader, 2);
-    put(lfanew + 24, 0x10B, 2);
+    put(lfanew + 24, magic, 2);
+    if (sizeOfImage) put(lfanew + 80, *sizeOfImage, 4);
+    if (directoryCount) put(lfanew + 116, *directoryCount, 4);
+    if (relocRva) put(lfanew + 160, *relocRva, 4);
+    if (relocSize) put(lfanew + 164, *relocSize, 4);
     put(lfanew + 40, entryRva, 4);
     put(lfanew + 52, imageBase, 4);
     put(lfanew + 84, sizeOfHeaders, 4);
