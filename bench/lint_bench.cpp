@@ -1,6 +1,7 @@
 // quillo lint's search on realistic stores: 5% duplicates, 4% dodgy, 5% of
 // the signatures masked pieces of others (so covered by them), the rest
-// sharing the usual entry-point openings. Times the whole LintStore, and the
+// sharing the usual entry-point openings. Times the lint of a database file
+// (read and LintStore), LintStore alone, and the
 // indexed cover search against the plain pairwise one on the same
 // signatures; prints the speed-up at the end (target: lint of 50,000 in at
 // most 2 s, at least 100 times faster than the pairwise search).
@@ -18,6 +19,8 @@
 #include "database/rating.h"
 #include "database/store.h"
 #include "database/subsumption.h"
+#include "database/userdb_reader.h"
+#include "database/userdb_writer.h"
 #include "database_fixture.h"
 
 using namespace quillo;
@@ -55,6 +58,23 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// What `quillo lint DBFILE` does before printing: read the file, lint it.
+void BM_LintDatabaseFile(benchmark::State& state) {
+  FillLintStore(static_cast<int32_t>(state.range(0)));
+  const std::string path = "/tmp/quillo_lint_bench_" + std::to_string(state.range(0)) + ".txt";
+  std::string why;
+  if (!WriteDatabaseFile(path, why)) state.SkipWithError(why.c_str());
+  size_t findings = 0;
+  for (auto _ : state) {
+    ResetStore();
+    std::vector<int32_t> lines;
+    ReadUserDbFile(path, &lines);
+    findings = LintStore().size();
+  }
+  state.counters["findings"] = static_cast<double>(findings);
+  std::remove(path.c_str());
+}
+
 void BM_LintStore(benchmark::State& state) {
   FillLintStore(static_cast<int32_t>(state.range(0)));
   size_t findings = 0;
@@ -86,6 +106,7 @@ void BM_Covers_Pairwise(benchmark::State& state) { MeasureCovers(state, dbtest::
 
 }  // namespace
 
+BENCHMARK(BM_LintDatabaseFile)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LintStore)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Covers_Indexed)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Covers_Pairwise)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);

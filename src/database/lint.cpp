@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_map>
 
 #include "database/rating.h"
 #include "database/sigtext.h"
@@ -17,6 +16,41 @@ namespace {
 constexpr const char* KindNames[] = {"duplicate", "dodgy", "subsumed"};
 
 const TItem& Slot(int32_t i) { return Database[static_cast<size_t>(i)]; }
+
+// A hash of the signature text as the duplicate test compares it: trimmed,
+// any case, with the ep_only flag.
+uint64_t DuplicateHash(const TItem& item) {
+  uint64_t hash = item.EpOnly ? 0x9E3779B97F4A7C15ull : 0xCBF29CE484222325ull;
+  for (const char c : TrimSpaces(item.Sig)) hash = (hash ^ static_cast<unsigned char>(UpperChar(c))) * 0x100000001B3ull;
+  return hash;
+}
+
+// For each of `slots` (in slot order), the first of them with the same
+// signature text and ep_only flag: itself when it is the first copy.
+std::vector<int32_t> FirstCopies(const std::vector<int32_t>& slots) {
+  std::vector<std::pair<uint64_t, size_t>> byHash;
+  byHash.reserve(slots.size());
+  for (size_t i = 0; i < slots.size(); ++i) byHash.push_back({DuplicateHash(Slot(slots[i])), i});
+  std::sort(byHash.begin(), byHash.end());
+  std::vector<int32_t> first(slots.begin(), slots.end());
+  for (size_t run = 0; run < byHash.size();) {
+    size_t end = run + 1;
+    while (end < byHash.size() && byHash[end].first == byHash[run].first) ++end;
+    // Equal hashes: compare the texts, earliest slot first.
+    for (size_t later = run + 1; later < end; ++later) {
+      const TItem& item = Slot(slots[byHash[later].second]);
+      for (size_t earlier = run; earlier < later; ++earlier) {
+        const TItem& other = Slot(slots[byHash[earlier].second]);
+        if (other.EpOnly == item.EpOnly && EqualNoCase(TrimSpaces(other.Sig), TrimSpaces(item.Sig))) {
+          first[byHash[later].second] = first[byHash[earlier].second];
+          break;
+        }
+      }
+    }
+    run = end;
+  }
+  return first;
+}
 
 }  // namespace
 
@@ -35,21 +69,22 @@ bool LintKindFromName(std::string_view name, LintKind& kind) {
 std::vector<TLintFinding> LintStore() {
   std::vector<TLintFinding> findings;
   std::vector<int32_t> sound;  // named slots with a sound signature
-  std::unordered_map<std::string, int32_t> firstCopy;
-  std::vector<TCoverCandidate> candidates;
   for (int32_t i = 0; i < ItemCount; ++i) {
     const TItem& item = Slot(i);
     if (TrimSpaces(item.Name).empty()) continue;
     if (const int code = DodgyCode(item.Sig); code != 0) {
       findings.push_back({LintKind::Dodgy, i, -1, 0, code});
-      continue;
+    } else {
+      sound.push_back(i);
     }
-    std::string key = UpperStr(TrimSpaces(item.Sig));
-    key += item.EpOnly ? "|ep" : "|deep";
-    const auto [copy, first] = firstCopy.try_emplace(std::move(key), i);
-    if (!first) findings.push_back({LintKind::Duplicate, i, copy->second, 0, 0});
-    sound.push_back(i);
-    candidates.push_back({item.Sig, item.EpOnly, first});
+  }
+  const std::vector<int32_t> firstCopy = FirstCopies(sound);
+  std::vector<TCoverCandidate> candidates;
+  candidates.reserve(sound.size());
+  for (size_t c = 0; c < sound.size(); ++c) {
+    const bool isFirst = firstCopy[c] == sound[c];
+    if (!isFirst) findings.push_back({LintKind::Duplicate, sound[c], firstCopy[c], 0, 0});
+    candidates.push_back({Slot(sound[c]).Sig, Slot(sound[c]).EpOnly, isFirst});
   }
 
   const std::vector<TCover> covers = FindCovers(candidates);

@@ -1,6 +1,7 @@
 #include "database/subsumption.h"
 
 #include <algorithm>
+#include <array>
 
 namespace quillo {
 
@@ -19,39 +20,46 @@ struct Cells {
   const uint16_t* Of(size_t i) const { return cells.data() + start[i]; }
 };
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+// Per character of a signature text: 0-15 a hex digit, or one of these.
+enum : uint8_t { MaskChar = 16, SpaceChar = 17, BadChar = 18 };
+
+constexpr std::array<uint8_t, 256> MakeCharValues() {
+  std::array<uint8_t, 256> values{};
+  for (int c = 0; c < 256; ++c) values[c] = BadChar;
+  for (int c = '0'; c <= '9'; ++c) values[c] = static_cast<uint8_t>(c - '0');
+  for (int c = 'A'; c <= 'F'; ++c) values[c] = values[c + 0x20] = static_cast<uint8_t>(c - 'A' + 10);
+  values['?'] = MaskChar;
+  values[' '] = SpaceChar;
+  return values;
 }
+constexpr auto CharValues = MakeCharValues();
 
 // Appends the cells of a signature text; appends nothing when the text is
 // not pairs of hex digits and ?? (spaces between pairs ignored).
 uint32_t AppendCells(std::string_view sig, std::vector<uint16_t>& cells) {
   const size_t before = cells.size();
   uint32_t fixed = 0;
-  int high = -2;  // -2: no half pair pending; -1: a pending '?'; else a pending digit
+  int first = -1;  // the pending first character of a pair, by CharValues
   for (const char c : sig) {
-    if (c == ' ') continue;
-    const int digit = HexDigit(c);
-    if (high == -2) {
-      high = c == '?' ? -1 : digit >= 0 ? digit : -3;
-      if (high == -3) break;
+    const uint8_t v = CharValues[static_cast<unsigned char>(c)];
+    if (v == SpaceChar) continue;
+    if (first < 0) {
+      first = v;
+      if (v == BadChar) break;
       continue;
     }
-    if (high == -1 && c == '?') {
-      cells.push_back(WildCell);
-    } else if (high >= 0 && digit >= 0) {
-      cells.push_back(static_cast<uint16_t>(high << 4 | digit));
+    if (first < 16 && v < 16) {
+      cells.push_back(static_cast<uint16_t>(first << 4 | v));
       ++fixed;
+    } else if (first == MaskChar && v == MaskChar) {
+      cells.push_back(WildCell);
     } else {
-      high = -3;
+      first = BadChar;
       break;
     }
-    high = -2;
+    first = -1;
   }
-  if (high != -2 || fixed == 0) {  // a malformed pair, a lone last character, or nothing fixed
+  if (first != -1 || fixed == 0) {  // a malformed pair, a lone last character, or nothing fixed
     cells.resize(before);
     return 0;
   }
@@ -160,7 +168,7 @@ class CoverIndex {
     while (capacity < entries_.size() * 2) capacity *= 2;
     slots_.assign(capacity, Slot{});
     mask_ = capacity - 1;
-    while ((size_t{1} << filterBits_) < entries_.size() * 16) ++filterBits_;
+    while ((size_t{1} << filterBits_) < entries_.size() * 32) ++filterBits_;
     filter_.assign((size_t{1} << filterBits_) / 64, 0);
     for (const IndexEntry& e : entries_) filter_[FilterBit(e.key) / 64] |= uint64_t{1} << (FilterBit(e.key) % 64);
     for (size_t i = 0; i < entries_.size();) {
@@ -244,20 +252,24 @@ std::vector<TCover> FindCovers(const std::vector<TCoverCandidate>& sigs) {
   const Cells all = ParseAll(sigs);
   const RunCounts counts(all);
 
-  std::vector<IndexEntry> entries;
+  // One index per kind of run (deep or ep_only, and its length), so that the
+  // few covers indexed by a short run keep their index small.
+  constexpr size_t Kinds = MaxRun + 1;
+  std::array<std::vector<IndexEntry>, 2 * Kinds> entries;
   uint32_t deepRuns = 0, anchoredRuns = 0;  // bit k: some cover is indexed by a run of k bytes
   for (size_t i = 0; i < sigs.size(); ++i) {
     if (!sigs[i].canCover || all.Size(i) == 0) continue;
     const Anchor anchor = ChooseAnchor(all.Of(i), all.Size(i), counts);
     if (sigs[i].epOnly) {
-      entries.push_back({AnchoredKey(anchor.gram, anchor.k, anchor.at), static_cast<int32_t>(i), anchor.at});
+      entries[Kinds + anchor.k].push_back({AnchoredKey(anchor.gram, anchor.k, anchor.at), static_cast<int32_t>(i), anchor.at});
       anchoredRuns |= 1u << anchor.k;
     } else {
-      entries.push_back({DeepKey(anchor.gram, anchor.k), static_cast<int32_t>(i), anchor.at});
+      entries[anchor.k].push_back({DeepKey(anchor.gram, anchor.k), static_cast<int32_t>(i), anchor.at});
       deepRuns |= 1u << anchor.k;
     }
   }
-  const CoverIndex index(std::move(entries));
+  std::vector<CoverIndex> indexes;
+  for (std::vector<IndexEntry>& kind : entries) indexes.emplace_back(std::move(kind));
   const CoverSearch search(sigs, all);
 
   std::vector<TCover> covers(sigs.size());
@@ -268,12 +280,12 @@ std::vector<TCover> FindCovers(const std::vector<TCoverCandidate>& sigs) {
     const uint32_t kinds = deepRuns | (sigs[i].epOnly ? anchoredRuns : 0);
     ForEachRun(all.Of(i), all.Size(i), kinds, [&](uint32_t at, uint32_t k, uint32_t gram) {
       if (deepRuns & (1u << k)) {
-        const auto [first, last] = index.Find(DeepKey(gram, k));
+        const auto [first, last] = indexes[k].Find(DeepKey(gram, k));
         for (const IndexEntry* e = first; e != last; ++e)
           search.Consider(e->sig, b, static_cast<int64_t>(at) - e->at, found);
       }
       if (sigs[i].epOnly && (anchoredRuns & (1u << k))) {
-        const auto [first, last] = index.Find(AnchoredKey(gram, k, at));
+        const auto [first, last] = indexes[Kinds + k].Find(AnchoredKey(gram, k, at));
         for (const IndexEntry* e = first; e != last; ++e) search.Consider(e->sig, b, 0, found);
       }
     });
