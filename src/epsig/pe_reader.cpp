@@ -1,32 +1,16 @@
 #include "epsig/pe_reader.h"
 
-#include "epsig/pe_bytes.h"
+#include "epsig/pe_fields.h"
 #include "support/files.h"
 #include "support/text.h"
 
 namespace quillo {
 
-using pe::Inside;
-using pe::Read16;
-using pe::Read32;
-using pe::Read32Or0;
+using namespace pe;
 
 std::array<TSectionHeader, MaxSectionCount> SectionTable;
 uint16_t SectionCount = 0;
 uint16_t OptionalHeaderSize = 0;
-
-namespace {
-
-constexpr uint64_t LfanewOffset = 0x3C;
-constexpr uint64_t NumberOfSectionsAt = 6;
-constexpr uint64_t SizeOfOptionalHeaderAt = 20;
-constexpr uint64_t EntryPointAt = 40;
-constexpr uint64_t ImageBaseAt = 52;
-constexpr uint64_t SizeOfHeadersAt = 84;
-constexpr uint64_t OptionalHeaderAt = 24;
-constexpr uint64_t SectionHeaderSize = 40;
-
-}  // namespace
 
 uint32_t RvaToOffset(uint32_t rva) {
   if (rva <= 0x40 || SectionCount == 0) return rva;

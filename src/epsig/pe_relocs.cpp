@@ -1,20 +1,14 @@
 #include "epsig/pe_relocs.h"
 
-#include "epsig/pe_bytes.h"
+#include "epsig/pe_fields.h"
 #include "epsig/pe_reader.h"
 
 namespace quillo {
 
+using namespace pe;
+
 namespace {
 
-constexpr uint64_t LfanewOffset = 0x3C;
-constexpr uint64_t MachineAt = 4;
-constexpr uint64_t SizeOfOptionalHeaderAt = 20;
-constexpr uint64_t MagicAt = 24;
-constexpr uint64_t ImageBaseAt = 52;
-constexpr uint64_t SizeOfImageAt = 80;
-constexpr uint64_t DirectoryCountAt = 116;
-constexpr uint64_t RelocDirectoryAt = 160;  // directory 5 of a PE32 optional header
 constexpr uint32_t RelocDirectoryIndex = 5;
 constexpr uint16_t MinOptionalHeaderForRelocs = 96 + 8 * (RelocDirectoryIndex + 1);
 
@@ -34,20 +28,20 @@ uint8_t WidthOfType(uint16_t type) {
 }  // namespace
 
 bool ReadPeLayout(const unsigned char* image, uint64_t size, TPeLayout& out) {
-  if (!image || !pe::Inside(LfanewOffset, 4, size)) return false;
-  const uint64_t nt = pe::Read32(image + LfanewOffset);
-  if (!pe::Inside(nt, MagicAt + 2, size)) return false;
+  if (!image || !Inside(LfanewOffset, 4, size)) return false;
+  const uint64_t nt = Read32(image + LfanewOffset);
+  if (!Inside(nt, MagicAt + 2, size)) return false;
   TPeLayout layout;
-  layout.machine = pe::Read16(image + nt + MachineAt);
-  layout.magic = pe::Read16(image + nt + MagicAt);
+  layout.machine = Read16(image + nt + MachineAt);
+  layout.magic = Read16(image + nt + MagicAt);
   if (layout.magic == Pe32Magic) {
-    layout.imageBase = pe::Read32Or0(image, size, nt + ImageBaseAt);
-    layout.sizeOfImage = pe::Read32Or0(image, size, nt + SizeOfImageAt);
-    const uint16_t optionalSize = pe::Read16(image + nt + SizeOfOptionalHeaderAt);
+    layout.imageBase = Read32Or0(image, size, nt + ImageBaseAt);
+    layout.sizeOfImage = Read32Or0(image, size, nt + SizeOfImageAt);
+    const uint16_t optionalSize = Read16(image + nt + SizeOfOptionalHeaderAt);
     if (optionalSize >= MinOptionalHeaderForRelocs &&
-        pe::Read32Or0(image, size, nt + DirectoryCountAt) > RelocDirectoryIndex) {
-      layout.relocRva = pe::Read32Or0(image, size, nt + RelocDirectoryAt);
-      layout.relocSize = pe::Read32Or0(image, size, nt + RelocDirectoryAt + 4);
+        Read32Or0(image, size, nt + DirectoryCountAt) > RelocDirectoryIndex) {
+      layout.relocRva = Read32Or0(image, size, nt + RelocDirectoryAt);
+      layout.relocSize = Read32Or0(image, size, nt + RelocDirectoryAt + 4);
     }
   }
   out = layout;
@@ -60,20 +54,20 @@ std::vector<TBaseRelocation> ReadBaseRelocations(const unsigned char* image, uin
   std::vector<TBaseRelocation> relocations;
   if (layout.relocRva == 0 || layout.relocSize == 0) return relocations;
   const uint64_t start = RvaToOffset(layout.relocRva);
-  if (!pe::Inside(start, layout.relocSize, size)) {
+  if (!Inside(start, layout.relocSize, size)) {
     damaged = true;
     return relocations;
   }
   const uint64_t end = start + layout.relocSize;
   for (uint64_t block = start; block + 8 <= end;) {
-    const uint32_t pageRva = pe::Read32(image + block);
-    const uint32_t blockSize = pe::Read32(image + block + 4);
+    const uint32_t pageRva = Read32(image + block);
+    const uint32_t blockSize = Read32(image + block + 4);
     if (blockSize < 8 || blockSize > end - block) {
       damaged = true;
       break;
     }
     for (uint64_t at = block + 8; at + 2 <= block + blockSize; at += 2) {
-      const uint16_t entry = pe::Read16(image + at);
+      const uint16_t entry = Read16(image + at);
       const uint16_t type = entry >> 12;
       const uint8_t width = WidthOfType(type);
       if (width) relocations.push_back({pageRva + (entry & 0xFFFu), width});
