@@ -101,25 +101,24 @@ std::string ParseLintArgs(const Args& args, LintArgs& out) {
   return std::string();
 }
 
-std::string Entry(int32_t slot, const std::vector<int32_t>& lines) {
-  return "[" + Database[static_cast<size_t>(slot)].Name + "] (line " +
-         std::to_string(lines[static_cast<size_t>(slot)]);
+// "[NAME] (line L" + detail + ")" for another entry.
+std::string Reference(int32_t slot, const std::vector<int32_t>& lines, const std::string& detail = "") {
+  return "[" + Database[static_cast<size_t>(slot)].Name + "] (line " + std::to_string(lines[static_cast<size_t>(slot)]) +
+         detail + ")";
 }
 
 std::string Describe(const TLintFinding& f, const std::vector<int32_t>& lines) {
-  const TItem& item = Database[static_cast<size_t>(f.slot)];
-  std::string text = "[" + item.Name + "] ";
+  const std::string name = "[" + Database[static_cast<size_t>(f.slot)].Name + "] ";
   switch (f.kind) {
-    case LintKind::Duplicate:
-      return text + "has the signature and ep_only flag of " + Entry(f.other, lines) + ")";
-    case LintKind::Dodgy:
-      return text + DodgyReasons[f.dodgyCode];
+    case LintKind::Duplicate: return name + "has the signature and ep_only flag of " + Reference(f.other, lines);
+    case LintKind::Dodgy: return name + DodgyReasons[f.dodgyCode];
     case LintKind::Subsumed:
-      text += "is covered by " + Entry(f.other, lines);
-      if (Database[static_cast<size_t>(f.other)].EpOnly) return text + ", ep_only)";
-      return text + ", deep, at offset " + std::to_string(f.offset) + ")";
+      return name + "is covered by " +
+             Reference(f.other, lines,
+                       Database[static_cast<size_t>(f.other)].EpOnly ? ", ep_only"
+                                                                     : ", deep, at offset " + std::to_string(f.offset));
   }
-  return text;
+  return name;
 }
 
 void PrintFindings(const LintArgs& args, const std::vector<TLintFinding>& findings,
