@@ -34,7 +34,10 @@ std::string DiffersText(size_t from, size_t to, const std::vector<TEpBytes>& fil
     text += first ? " " : ", ";
     first = false;
     text += f.path;
-    for (size_t at = from; at < to; ++at) text += at < f.bytes.size() ? " " + HexFixed(f.bytes[at], 2) : " --";
+    for (size_t at = from; at < to; ++at) {
+      text += ' ';
+      text += at < f.bytes.size() ? HexFixed(f.bytes[at], 2) : "--";
+    }
   }
   return text;
 }
