@@ -1,15 +1,18 @@
-// quillo lint's search on realistic stores: 5% duplicates, 4% dodgy, 5% of
-// the signatures masked pieces of others (so covered by them), the rest
-// sharing the usual entry-point openings. Times the lint of a database file
-// (read and LintStore), LintStore alone, and the
-// indexed cover search against the plain pairwise one on the same
-// signatures; prints the speed-up at the end (target: lint of 50,000 in at
-// most 2 s, at least 100 times faster than the pairwise search).
-//   build/native/lint_bench                                   every size
-//   build/native/lint_bench --benchmark_filter='/5000$'       the small store only
+// quillo lint on realistic stores: 5% duplicates, 4% dodgy, 5% of the
+// signatures masked pieces of others (so covered by them), the rest sharing
+// the usual entry-point openings. Times the lint of a database file (read
+// and LintStore), LintStore alone, and the indexed cover search against the
+// plain pairwise one on the same signatures, and prints the speed-up at the
+// end. Targets: 50,000 signatures linted in at most 2 s, the search at least
+// 100 times faster than the pairwise one.
+//   build/native/lint_bench                                  everything (the pairwise
+//                                                            search of 50,000 takes minutes)
+//   build/native/lint_bench --benchmark_filter='/5000(/|$)'  the small store only
+//   build/native/lint_bench --benchmark_filter=Lint          the lint alone
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <cstdio>
 #include <map>
 #include <random>
@@ -54,8 +57,12 @@ std::vector<TCoverCandidate> SoundCandidates() {
 
 std::map<int64_t, double> IndexedSeconds, PairwiseSeconds;
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+// Processor time of this process: the machines are shared, and the ratio of
+// two searches should not depend on what else runs.
+double CpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // What `quillo lint DBFILE` does before printing: read the file, lint it.
@@ -90,9 +97,9 @@ void MeasureCovers(benchmark::State& state, std::vector<TCover> (*search)(const 
   int64_t runs = 0;
   size_t covered = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = CpuSeconds();
     const std::vector<TCover> covers = search(sigs);
-    total += Seconds(start);
+    total += CpuSeconds() - start;
     ++runs;
     covered = 0;
     for (const TCover& c : covers) covered += c.by >= 0;
@@ -118,7 +125,8 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   for (const auto& [size, pairwise] : PairwiseSeconds)
     if (IndexedSeconds.count(size))
-      std::printf("cover search on %lld signatures: %.0fx faster than the pairwise search (target: at least 100x)\n",
-                  static_cast<long long>(size), pairwise / IndexedSeconds[size]);
+      std::printf("cover search on %lld signatures: %.3f s against %.1f s pairwise (processor time), %.0fx faster "
+                  "(target: at least 100x)\n",
+                  static_cast<long long>(size), IndexedSeconds[size], pairwise, pairwise / IndexedSeconds[size]);
   return 0;
 }
