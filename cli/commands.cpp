@@ -11,6 +11,8 @@ const std::vector<Command>& Commands() {
       {"match", "list the ep_only signatures of a database that match PE files", RunMatch},
       {"disasm", "list a signature's or an entry point's instructions as DisAsm does", RunDisasm},
       {"lint", "report duplicate, dodgy and subsumed signatures; write a cleaned copy", RunLint},
+      {"scan", "scan PE files and folders with a database; false positives on clean files", RunScan},
+      {"yara", "export a database as YARA rules, or import YARA rules as a database", RunYara},
   };
   return table;
 }

@@ -21,6 +21,8 @@ int RunEpSig(const Args& args);
 int RunMatch(const Args& args);
 int RunDisasm(const Args& args);
 int RunLint(const Args& args);
+int RunScan(const Args& args);
+int RunYara(const Args& args);
 
 // The table of commands (commands.cpp). Add a row for each new command.
 const std::vector<Command>& Commands();

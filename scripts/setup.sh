@@ -7,7 +7,8 @@ need=(cmake g++ clang make
       mingw-w64 g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64
       googletest libgtest-dev libbenchmark-dev libcapstone-dev libzydis-dev
       wine64 xvfb x11-utils imagemagick fonts-wine fonts-liberation fonts-dejavu-core
-      python3 libclang-rt-14-dev llvm)
+      python3 libclang-rt-14-dev llvm
+      yara python3-pefile libhyperscan-dev)
 
 missing=()
 for p in "${need[@]}"; do

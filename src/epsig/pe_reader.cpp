@@ -27,7 +27,11 @@ uint32_t RvaToOffset(uint32_t rva) {
 }
 
 bool LocateEntryPoint(const unsigned char* image, uint64_t size, PeEntryPoint& out) {
-  if (!image || !Inside(LfanewOffset, 4, size)) return false;
+  return LocateEntryPointInHead(image, size, size, out);
+}
+
+bool LocateEntryPointInHead(const unsigned char* image, uint64_t size, uint64_t fileSize, PeEntryPoint& out) {
+  if (!image || size > fileSize || !Inside(LfanewOffset, 4, size)) return false;
   const uint64_t nt = Read32(image + LfanewOffset);
   if (!Inside(nt, EntryPointAt + 4, size)) return false;
 
@@ -47,7 +51,7 @@ bool LocateEntryPoint(const unsigned char* image, uint64_t size, PeEntryPoint& o
   PeEntryPoint found;
   found.entryRva = Read32(image + nt + EntryPointAt);
   found.fileOffset = RvaToOffset(found.entryRva);
-  if (found.fileOffset > size) return false;
+  if (found.fileOffset > fileSize) return false;
   found.imageBase = Read32Or0(image, size, nt + ImageBaseAt);
   found.sizeOfHeaders = Read32Or0(image, size, nt + SizeOfHeadersAt);
   out = found;

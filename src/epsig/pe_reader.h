@@ -44,6 +44,10 @@ uint32_t RvaToOffset(uint32_t rva);
 // headers or the section table lie outside the image, or the entry point lies
 // beyond its end.
 bool LocateEntryPoint(const unsigned char* image, uint64_t size, PeEntryPoint& out);
+// The same for a file of `fileSize` bytes of which only the first `headSize`
+// are at `head`: enough when they hold the headers and the section table
+// (a scan reads a huge file's headers without reading the file).
+bool LocateEntryPointInHead(const unsigned char* head, uint64_t headSize, uint64_t fileSize, PeEntryPoint& out);
 
 // Up to `count` bytes from the entry point as signature text ("55 8B EC");
 // empty on any failure or when no byte is left.

@@ -1,0 +1,268 @@
+// quillo scan DBFILE PATH... [--clean PATH...]: which signatures of a user
+// database match which files, and which of them match files known clean.
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <map>
+#include <thread>
+
+#include "commands.h"
+#include "database/store.h"
+#include "db_files.h"
+#include "option_args.h"
+#include "scan/corpus_walk.h"
+#include "scan/file_scan.h"
+#include "scan_output.h"
+#include "scan_pool.h"
+#include "support/text.h"
+
+namespace quillo::cli {
+
+namespace {
+
+constexpr const char* ScanHelp =
+    "usage: quillo scan DBFILE PATH... [--clean PATH...] [--threads N]\n"
+    "                   [--format tsv|json] [--progress]\n"
+    "\n"
+    "Reads DBFILE as the editor reads UserDB.TXT and scans the PE files at or\n"
+    "under each PATH (folders recursively, symbolic links followed, each folder\n"
+    "once). Other files are counted and skipped. A signature with ep_only = true\n"
+    "matches when its bytes agree with the file's bytes at the entry point (the\n"
+    "file offset that 'quillo epsig' reads from); any other signature matches\n"
+    "wherever its bytes agree with the file's. ?? agrees with any byte.\n"
+    "\n"
+    "Prints one line per signature that matches a file, in the order the files\n"
+    "were found, by offset within a file:\n"
+    "  FILE <TAB> NAME <TAB> OFFSET\n"
+    "OFFSET is the decimal file offset of the signature's first byte: the entry\n"
+    "point's for ep_only ones, the lowest match for the others. Files that\n"
+    "cannot be read and PE files with truncated or hostile headers are named on\n"
+    "standard error; the scan goes on. A summary follows on standard error.\n"
+    "\n"
+    "  --clean PATH...  the paths after it (up to the next option) hold files\n"
+    "                   known clean: every signature that matches one of them is\n"
+    "                   reported with its counts of matched files in both sets\n"
+    "  --threads N      files scanned at once (default: one per processor)\n"
+    "  --format F       tsv (default) or json: one array of objects with file,\n"
+    "                   signature, index (0-based, in DBFILE), offset, ep_only\n"
+    "  --progress       a progress line on standard error (shown anyway when\n"
+    "                   standard error is a terminal)\n"
+    "\n"
+    "Exit status: 0 when some signature matched, 1 when none did, 2 when DBFILE\n"
+    "or every PATH could not be read or the arguments are wrong, 3 when a\n"
+    "signature matched a clean file.\n";
+
+struct ScanArgs {
+  std::string db;
+  std::vector<std::string> paths, clean;
+  unsigned threads = 0;
+  ScanFormat format = ScanFormat::Tsv;
+  bool progress = false;
+};
+
+bool ParseArgs(const Args& args, ScanArgs& out, std::string& error) {
+  bool inClean = false;
+  std::string value;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--clean") {
+      inClean = true;
+      continue;
+    }
+    if (OptionValue(args, i, "--clean", value)) {
+      out.clean.push_back(value);
+      continue;
+    }
+    if (arg == "--progress") {
+      out.progress = true;
+    } else if (OptionValue(args, i, "--threads", value)) {
+      const int64_t n = StrToInt64Or(value, -1);
+      if (n < 1 || n > 256) {
+        error = "--threads needs a number from 1 to 256, not '" + value + "'";
+        return false;
+      }
+      out.threads = static_cast<unsigned>(n);
+    } else if (OptionValue(args, i, "--format", value)) {
+      if (value != "tsv" && value != "json") {
+        error = "--format is tsv or json, not '" + value + "'";
+        return false;
+      }
+      out.format = value == "json" ? ScanFormat::Json : ScanFormat::Tsv;
+    } else if (LooksLikeOption(arg)) {
+      error = "unexpected argument '" + arg + "'";
+      return false;
+    } else if (out.db.empty()) {
+      out.db = arg;
+    } else {
+      (inClean ? out.clean : out.paths).push_back(arg);
+      continue;
+    }
+    inClean = false;
+  }
+  if (out.db.empty() || out.paths.empty()) {
+    error = out.db.empty() ? "no DBFILE given" : "no PATH to scan given";
+    return false;
+  }
+  if (out.threads == 0) out.threads = std::max(1u, std::thread::hardware_concurrency());
+  return true;
+}
+
+std::string Seconds(double s) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f s", s);
+  return text;
+}
+
+double Since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One line on the left-out signatures; `quillo check` names them.
+void ReportLeftOut(const scan::SigMatcher& matcher, const std::string& db) {
+  if (matcher.LeftOut().empty()) return;
+  std::map<std::string, size_t> byFault;
+  for (const scan::LeftOutSig& s : matcher.LeftOut()) ++byFault[scan::PatternFaultText(s.fault)];
+  std::string why;
+  for (const auto& [text, count] : byFault) why += (why.empty() ? "" : ", ") + std::to_string(count) + " " + text;
+  PrintError("scan", std::to_string(matcher.LeftOut().size()) + " signatures can match nothing and are left out (" +
+                         why + "); 'quillo check " + db + "' lists them");
+}
+
+struct Totals {
+  uint64_t files = 0, pe = 0, notPe = 0, problems = 0, bytes = 0, matches = 0;
+};
+
+}  // namespace
+
+int RunScan(const Args& args) {
+  for (const std::string& arg : args) {
+    if (IsHelp(arg)) {
+      std::fputs(ScanHelp, stdout);
+      return 0;
+    }
+  }
+  ScanArgs options;
+  std::string error;
+  if (!ParseArgs(args, options, error)) {
+    PrintError("scan", error + " (try 'quillo scan --help')");
+    return ExitTrouble;
+  }
+  const auto loadStart = std::chrono::steady_clock::now();
+  if (!ReadUserDbInto(options.db, error)) {
+    PrintError("scan", error);
+    return ExitTrouble;
+  }
+  std::vector<scan::ScanSig> sigs;
+  std::vector<uint32_t> slotOf;  // matcher index -> store slot
+  for (int32_t i = 0; i < ItemCount; ++i) {
+    const TItem& item = Database[static_cast<size_t>(i)];
+    if (item.Name.empty()) continue;
+    sigs.push_back({item.Sig, item.EpOnly});
+    slotOf.push_back(static_cast<uint32_t>(i));
+  }
+  const scan::SigMatcher matcher(sigs);
+  ReportLeftOut(matcher, options.db);
+  std::fprintf(stderr, "database: %zu signatures (%zu ep_only, %zu anywhere, %zu left out), ready in %s\n",
+               sigs.size(), matcher.EpSigCount(), matcher.DeepSigCount(), matcher.LeftOut().size(),
+               Seconds(Since(loadStart)).c_str());
+
+  // Clean paths first, so that a clean folder inside a scanned one counts
+  // as clean; their files are then listed after the others.
+  scan::CorpusWalk walk;
+  for (const std::string& path : options.clean) walk.Add(path, 1);
+  for (const std::string& path : options.paths) walk.Add(path, 0);
+  std::vector<scan::CorpusFile> files = walk.Files();
+  std::stable_partition(files.begin(), files.end(), [](const scan::CorpusFile& f) { return f.set == 0; });
+  Totals totals;
+  totals.problems = walk.Notes().size();
+  for (const scan::WalkNote& note : walk.Notes()) PrintError("scan", "'" + note.path + "': " + note.what);
+  if (files.empty() && !walk.Notes().empty() && walk.Notes().size() >= options.paths.size() + options.clean.size()) {
+    PrintError("scan", "nothing to scan");
+    return ExitTrouble;
+  }
+
+  uint64_t bytesTotal = 0;
+  for (const scan::CorpusFile& f : files) bytesTotal += f.size;
+  const bool onTerminal = isatty(STDERR_FILENO) != 0;
+  const bool showProgress = options.progress || onTerminal;
+  bool progressShown = false;
+  auto clearProgress = [&] {
+    if (progressShown && onTerminal) std::fputs("\r\033[K", stderr);
+    progressShown = false;
+  };
+
+  MatchWriter writer(stdout, options.format);
+  writer.Begin();
+  // Per signature: files matched in the scanned set and in the clean set.
+  std::vector<std::array<uint32_t, 2>> matchedFiles(sigs.size(), {0, 0});
+  uint64_t bytesDone = 0;
+  const auto scanStart = std::chrono::steady_clock::now();
+  ScanFiles(
+      matcher, files, options.threads,
+      [&](size_t index, const scan::FileScan& result) {
+        const scan::CorpusFile& file = files[index];
+        ++totals.files;
+        bytesDone += file.size;
+        if (!result.problem.empty()) {
+          clearProgress();
+          ++totals.problems;
+          PrintError("scan", "'" + file.path + "': " + result.problem);
+        }
+        if (result.kind == scan::FileKind::NotPe) ++totals.notPe;
+        if (result.kind != scan::FileKind::Pe) return;
+        ++totals.pe;
+        totals.bytes += result.size;
+        for (const scan::SigHit& hit : result.hits) {
+          const TItem& item = Database[slotOf[hit.sig]];
+          writer.Match(file.path, item.Name, slotOf[hit.sig], hit.offset, item.EpOnly);
+          ++matchedFiles[hit.sig][static_cast<size_t>(file.set)];
+          ++totals.matches;
+        }
+      },
+      [&] {
+        if (!showProgress) return;
+        const std::string line = ProgressLine(totals.files, files.size(), bytesDone, bytesTotal, Since(scanStart));
+        std::fprintf(stderr, onTerminal ? "\r%s\033[K" : "%s\n", line.c_str());
+        progressShown = true;
+      },
+      std::chrono::milliseconds(onTerminal ? 200 : 1000));
+  clearProgress();
+  writer.End();
+  const double seconds = Since(scanStart);
+
+  size_t sigsMatched = 0;
+  std::vector<uint32_t> falsePositives;
+  for (uint32_t s = 0; s < sigs.size(); ++s) {
+    if (matchedFiles[s][0] || matchedFiles[s][1]) ++sigsMatched;
+    if (matchedFiles[s][1]) falsePositives.push_back(s);
+  }
+  std::fprintf(stderr,
+               "scanned %" PRIu64 " files (%" PRIu64 " PE, %" PRIu64 " not PE, %" PRIu64
+               " named above), %s in %s (%s/s); %" PRIu64 " matches of %zu signatures\n",
+               totals.files, totals.pe, totals.notPe, totals.problems, Megabytes(totals.bytes).c_str(),
+               Seconds(seconds).c_str(), Megabytes(seconds > 0 ? static_cast<uint64_t>(totals.bytes / seconds) : 0).c_str(),
+               totals.matches, sigsMatched);
+  if (!options.clean.empty()) {
+    if (falsePositives.empty()) {
+      std::fputs("false positives: none; no signature matches a clean file\n", stderr);
+    } else {
+      std::fprintf(stderr, "false positives: %zu signatures match clean files\n  clean  scanned  signature\n",
+                   falsePositives.size());
+      for (uint32_t s : falsePositives)
+        std::fprintf(stderr, "  %5" PRIu32 "  %7" PRIu32 "  %s\n", matchedFiles[s][1], matchedFiles[s][0],
+                     Database[slotOf[s]].Name.c_str());
+    }
+  }
+  if (writer.Failed()) {
+    PrintError("scan", "writing to standard output failed");
+    return ExitTrouble;
+  }
+  if (!falsePositives.empty()) return 3;
+  return sigsMatched > 0 ? 0 : 1;
+}
+
+}  // namespace quillo::cli

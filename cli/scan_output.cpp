@@ -1,0 +1,112 @@
+#include "scan_output.h"
+
+#include <algorithm>
+#include <cinttypes>
+
+namespace quillo::cli {
+
+namespace {
+
+// The length of the UTF-8 sequence starting at `text[i]`, or 0 when the
+// bytes there are not one.
+size_t Utf8Length(std::string_view text, size_t i) {
+  const auto b = static_cast<unsigned char>(text[i]);
+  const size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+  if (n == 0 || i + n > text.size()) return 0;
+  for (size_t k = 1; k < n; ++k)
+    if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2) return 0;
+  return n;
+}
+
+std::string Fixed1(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  return text;
+}
+
+}  // namespace
+
+std::string TsvField(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\\': out += "\\\\"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string JsonString(std::string_view text) {
+  std::string out = "\"";
+  for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const size_t n = Utf8Length(text, i);
+    if (b == '"' || b == '\\') {
+      out += '\\';
+      out += static_cast<char>(b);
+    } else if (b < 0x20 || n == 0) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", b);
+      out += escaped;
+    } else {
+      out.append(text.substr(i, n));
+      i += n;
+      continue;
+    }
+    ++i;
+  }
+  return out + "\"";
+}
+
+void MatchWriter::Begin() {
+  if (format_ == ScanFormat::Json) std::fputs("[", to_);
+}
+
+void MatchWriter::Match(std::string_view file, std::string_view name, uint32_t index, uint64_t offset,
+                        bool epOnly) {
+  if (format_ == ScanFormat::Tsv) {
+    std::fprintf(to_, "%s\t%s\t%" PRIu64 "\n", TsvField(file).c_str(), TsvField(name).c_str(), offset);
+    return;
+  }
+  std::fprintf(to_, "%s\n  {\"file\": %s, \"signature\": %s, \"index\": %" PRIu32 ", \"offset\": %" PRIu64
+               ", \"ep_only\": %s}",
+               first_ ? "" : ",", JsonString(file).c_str(), JsonString(name).c_str(), index, offset,
+               epOnly ? "true" : "false");
+  first_ = false;
+}
+
+void MatchWriter::End() {
+  if (format_ == ScanFormat::Json) std::fputs(first_ ? "]\n" : "\n]\n", to_);
+  std::fflush(to_);
+}
+
+std::string Megabytes(uint64_t bytes) { return Fixed1(static_cast<double>(bytes) / 1e6) + " MB"; }
+
+std::string Clock(double seconds) {
+  const auto s = static_cast<uint64_t>(seconds + 0.5);
+  char text[32];
+  if (s >= 3600)
+    std::snprintf(text, sizeof text, "%" PRIu64 ":%02u:%02u", s / 3600, static_cast<unsigned>(s / 60 % 60),
+                  static_cast<unsigned>(s % 60));
+  else
+    std::snprintf(text, sizeof text, "%u:%02u", static_cast<unsigned>(s / 60), static_cast<unsigned>(s % 60));
+  return text;
+}
+
+std::string ProgressLine(uint64_t filesDone, uint64_t filesTotal, uint64_t bytesDone, uint64_t bytesTotal,
+                         double seconds) {
+  const double rate = seconds > 0 ? static_cast<double>(bytesDone) / seconds : 0;
+  const double filesRate = seconds > 0 ? static_cast<double>(filesDone) / seconds : 0;
+  std::string eta = "-:--";
+  if (bytesDone > 0 && rate > 0) eta = Clock(static_cast<double>(bytesTotal - std::min(bytesDone, bytesTotal)) / rate);
+  return "files " + std::to_string(filesDone) + "/" + std::to_string(filesTotal) + ", " +
+         Fixed1(static_cast<double>(bytesDone) / 1e6) + "/" + Megabytes(bytesTotal) + ", " + Fixed1(filesRate) +
+         " files/s, " + Fixed1(rate / 1e6) + " MB/s, ETA " + eta;
+}
+
+}  // namespace quillo::cli

@@ -1,0 +1,46 @@
+// What `quillo scan` writes: match lines (TSV or JSON) on standard output;
+// the summary, the false-positive report and the progress line on standard
+// error.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace quillo::cli {
+
+enum class ScanFormat { Tsv, Json };
+
+// Writes match lines: TSV "file TAB name TAB offset" (TAB, LF, CR and
+// backslash inside a field written \t, \n, \r, \\), or one JSON array of
+// objects {"file", "signature", "index", "offset", "ep_only"}.
+class MatchWriter {
+ public:
+  MatchWriter(FILE* to, ScanFormat format) : to_(to), format_(format) {}
+  void Begin();
+  void Match(std::string_view file, std::string_view name, uint32_t index, uint64_t offset, bool epOnly);
+  void End();
+  bool Failed() const { return std::ferror(to_) != 0; }
+
+ private:
+  FILE* to_;
+  ScanFormat format_;
+  bool first_ = true;
+};
+
+std::string TsvField(std::string_view text);
+// A JSON string literal; bytes that are not valid UTF-8 are written as
+// \u00XX (read as Latin-1), control characters escaped.
+std::string JsonString(std::string_view text);
+
+// "12.3 MB" style byte counts (MB = 10^6 bytes) and "1:02:03" durations.
+std::string Megabytes(uint64_t bytes);
+std::string Clock(double seconds);
+
+// The one-line progress report: files and MB done of the total, the rates
+// so far and the time left at that rate.
+std::string ProgressLine(uint64_t filesDone, uint64_t filesTotal, uint64_t bytesDone, uint64_t bytesTotal,
+                         double seconds);
+
+}  // namespace quillo::cli

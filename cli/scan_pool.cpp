@@ -1,0 +1,59 @@
+#include "scan_pool.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace quillo::cli {
+
+void ScanFiles(const scan::SigMatcher& matcher, const std::vector<scan::CorpusFile>& files, unsigned threads,
+               const std::function<void(size_t, const scan::FileScan&)>& onResult,
+               const std::function<void()>& onTick, std::chrono::milliseconds tick) {
+  std::atomic<size_t> next{0};
+  std::mutex lock;
+  std::condition_variable ready;
+  // Results not yet handed on, from `delivered` on; a slot stays empty until
+  // its file is done.
+  std::deque<std::optional<scan::FileScan>> pending;
+  size_t delivered = 0;
+
+  auto work = [&] {
+    scan::FileScanner scanner(matcher);
+    for (size_t i = next++; i < files.size(); i = next++) {
+      scan::FileScan result = scanner.Scan(files[i].path);
+      std::lock_guard<std::mutex> hold(lock);
+      if (pending.size() <= i - delivered) pending.resize(i - delivered + 1);
+      pending[i - delivered] = std::move(result);
+      ready.notify_one();
+    }
+  };
+  std::vector<std::thread> workers;
+  for (unsigned t = 0; t < std::max(threads, 1u); ++t) workers.emplace_back(work);
+
+  auto lastTick = std::chrono::steady_clock::now();
+  std::unique_lock<std::mutex> hold(lock);
+  while (delivered < files.size()) {
+    ready.wait_for(hold, tick, [&] { return !pending.empty() && pending.front().has_value(); });
+    while (!pending.empty() && pending.front().has_value()) {
+      scan::FileScan result = std::move(*pending.front());
+      pending.pop_front();
+      const size_t index = delivered++;
+      hold.unlock();
+      onResult(index, result);
+      hold.lock();
+    }
+    if (std::chrono::steady_clock::now() - lastTick >= tick) {
+      lastTick = std::chrono::steady_clock::now();
+      hold.unlock();
+      onTick();
+      hold.lock();
+    }
+  }
+  hold.unlock();
+  for (std::thread& w : workers) w.join();
+}
+
+}  // namespace quillo::cli

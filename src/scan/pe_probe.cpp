@@ -1,0 +1,86 @@
+#include "scan/pe_probe.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include "epsig/pe_reader.h"
+
+namespace quillo::scan {
+
+namespace {
+
+constexpr uint64_t FirstRead = 4096;
+
+uint32_t Read32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+bool ReadExactly(ByteSource& source, uint64_t offset, std::vector<uint8_t>& into, size_t count) {
+  into.resize(count);
+  return source.ReadAt(offset, into.data(), count) == static_cast<long long>(count);
+}
+
+// The entry-point reader keeps the section table it maps with in shared
+// state; scanning threads take turns in it.
+std::mutex EntryPointReader;
+
+std::string Decimal(uint64_t n) { return std::to_string(n); }
+
+}  // namespace
+
+bool ProbePe(ByteSource& source, uint64_t fileSize, PeProbe& out) {
+  out = PeProbe();
+  std::vector<uint8_t> head;
+  if (!ReadExactly(source, 0, head, static_cast<size_t>(std::min(fileSize, FirstRead)))) return false;
+  if (head.size() < 2 || head[0] != 'M' || head[1] != 'Z') return true;
+  if (head.size() < 0x40) {
+    out.kind = PeKind::Broken;
+    out.problem = "truncated: the DOS header is cut short";
+    return true;
+  }
+  const uint64_t nt = Read32(head.data() + 0x3C);
+  if (nt + 24 > fileSize) {
+    out.kind = PeKind::Broken;
+    out.problem = "truncated: the PE header at offset " + Decimal(nt) + " lies past the end of the file";
+    return true;
+  }
+  std::vector<uint8_t> fileHeader;
+  if (!ReadExactly(source, nt, fileHeader, 24)) return false;
+  if (Read32(fileHeader.data()) != 0x00004550) return true;  // a DOS, NE or LE program
+  out.kind = PeKind::Pe;
+
+  const uint64_t sections = std::min<uint16_t>(Read16(fileHeader.data() + 6), MaxSectionCount);
+  const uint64_t tableEnd = nt + 24 + Read16(fileHeader.data() + 20) + sections * 40;
+  const uint64_t wanted = std::max(tableEnd, nt + 88);
+  if (wanted > MaxHeaderBytes) {
+    out.problem = "hostile headers: they reach " + Decimal(wanted) + " bytes into the file; entry point not read";
+    return true;
+  }
+  if (wanted > head.size() && !ReadExactly(source, 0, head, static_cast<size_t>(std::min(wanted, fileSize))))
+    return false;
+
+  std::lock_guard<std::mutex> lock(EntryPointReader);
+  PeEntryPoint ep;
+  if (!LocateEntryPointInHead(head.data(), head.size(), fileSize, ep)) {
+    out.problem = tableEnd > fileSize ? "truncated: the section table runs past the end of the file"
+                                      : "truncated or hostile: the entry point lies past the end of the file";
+    return true;
+  }
+  if (ep.fileOffset >= fileSize) {
+    out.problem = "truncated: the entry point is at the end of the file";
+    return true;
+  }
+  out.hasEntryPoint = true;
+  out.entryPoint = ep.fileOffset;
+  uint64_t rawEnd = 0;
+  for (uint16_t i = 0; i < SectionCount; ++i)
+    rawEnd = std::max(rawEnd, uint64_t{SectionTable[i].PointerToRawData} + SectionTable[i].SizeOfRawData);
+  if (rawEnd > fileSize)
+    out.problem = "truncated: its sections end at " + Decimal(rawEnd) + " bytes, the file has " + Decimal(fileSize);
+  return true;
+}
+
+}  // namespace quillo::scan

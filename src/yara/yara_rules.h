@@ -1,0 +1,41 @@
+// Reading a YARA rules file into its rules, as far as an import needs:
+// names, meta values, strings (hex bodies kept as written) and the
+// condition's tokens. Comments are skipped; includes are listed, not read.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quillo::yara {
+
+enum class StringKind { Hex, Text, Regex };
+
+struct RuleString {
+  std::string id;    // "$sig"
+  StringKind kind = StringKind::Hex;
+  std::string body;  // between the braces, quotes or slashes, as written
+  std::vector<std::string> modifiers;
+};
+
+struct Rule {
+  std::string name;
+  int line = 0;
+  bool isGlobal = false;
+  bool isPrivate = false;
+  std::vector<std::pair<std::string, std::string>> meta;  // text values unescaped
+  std::vector<RuleString> strings;
+  std::vector<std::string> condition;  // tokens
+};
+
+struct RuleFile {
+  std::vector<Rule> rules;
+  std::vector<std::string> includes;
+};
+
+// False with `error` ("line N: ...") when the text is not a rules file this
+// reader can follow; the rules before the fault are kept in `out`.
+bool ParseRules(std::string_view text, RuleFile& out, std::string& error);
+
+}  // namespace quillo::yara
