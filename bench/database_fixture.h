@@ -68,3 +68,59 @@ inline std::string DatabaseText(int32_t count, uint32_t seed = 11) {
 }
 
 }  // namespace quillo::benchdata
+
+namespace quillo::benchdata {
+
+// A signature like those of real user databases: x86 code as packers and
+// compilers start it, addresses and offsets masked ("68 ?? ?? ?? ??"),
+// now and then a run of plain bytes; 10 to 60 bytes.
+inline std::string CodeLikeSig(std::mt19937& random) {
+  static const char* const pieces[] = {
+      "55", "8B EC", "83 EC ??", "6A FF", "68 ?? ?? ?? ??", "64 A1 00 00 00 00", "50", "64 89 25 00 00 00 00",
+      "E8 ?? ?? ?? ??", "E9 ?? ?? ?? ??", "53", "56", "57", "33 C0", "8B 45 ??", "89 45 ??", "FF 15 ?? ?? ?? ??",
+      "B8 ?? ?? ?? ??", "60", "E8 00 00 00 00", "5D", "81 ED ?? ?? ?? ??", "C3", "8D 85 ?? ?? ?? ??", "74 ??",
+      "75 ??", "EB ??", "0F 84 ?? ?? ?? ??", "85 C0", "5F", "5E", "5B", "C9", "48 83 EC ??", "48 89 5C 24 ??",
+      "4C 8B C1", "41 B8 ?? ?? ?? ??", "87 DD", "BE ?? ?? ?? ??", "AD", "8B 1E", "83 EE FC", "11 DB", "72 ??",
+      "B9 ?? ?? ?? ??", "F3 A5", "FC", "9C", "61", "9D"};
+  static const char hex[] = "0123456789ABCDEF";
+  const int bytes = 10 + static_cast<int>(random() % 51);
+  std::string sig;
+  int have = 0;
+  while (have < bytes) {
+    std::string piece;
+    if (random() % 4 == 0) {  // a few plain bytes: a packer's own constants
+      const int n = 2 + static_cast<int>(random() % 5);
+      for (int k = 0; k < n; ++k) {
+        if (k) piece += ' ';
+        piece += hex[random() % 16];
+        piece += hex[random() % 16];
+      }
+    } else {
+      piece = pieces[random() % (sizeof pieces / sizeof pieces[0])];
+    }
+    if (have == 0 && piece.compare(0, 2, "??") == 0) continue;
+    sig += (sig.empty() ? "" : " ") + piece;
+    have = static_cast<int>((sig.size() + 1) / 3);
+  }
+  sig.resize(static_cast<size_t>(bytes) * 3 - 1);
+  while (sig.size() >= 2 && sig.compare(sig.size() - 2, 2, "??") == 0) sig.resize(sig.size() >= 3 ? sig.size() - 3 : 0);
+  return sig;
+}
+
+// The text of a database like real ones: most signatures ep_only, about one
+// in seven anywhere, one in 100 malformed, one in 30 with a leading "??".
+inline std::string ScanDatabaseText(int32_t count, uint32_t seed = 23) {
+  std::mt19937 random(seed);
+  std::string text = ";  a user database for scanning\r\n";
+  for (int32_t i = 0; i < count; ++i) {
+    std::string sig = CodeLikeSig(random);
+    if (random() % 30 == 0) sig = "?? " + sig;
+    if (random() % 100 == 0) sig += " 5";
+    const bool epOnly = random() % 7 != 0;
+    text += "\r\n[Packer " + std::to_string(i) + " v" + std::to_string(i % 7) + "." + std::to_string(i % 10) + "]\r\n";
+    text += "signature = " + sig + "\r\nep_only = " + (epOnly ? "true" : "false") + "\r\n";
+  }
+  return text;
+}
+
+}  // namespace quillo::benchdata
