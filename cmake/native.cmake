@@ -25,6 +25,9 @@ target_compile_definitions(unit_tests PRIVATE
 add_dependencies(unit_tests quillo)
 include(GoogleTest)
 gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60)
+# quillo scan against Debian's yara on real PE files (tests/crosscheck).
+add_test(NAME yara_crosscheck
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/crosscheck/yara_crosscheck.py $<TARGET_FILE:quillo>)
 
 option(QUILLO_BENCH "Build the benchmarks" ON)
 if(QUILLO_BENCH)
