@@ -8,6 +8,9 @@ endif()
 add_compile_options(-Wall -Wextra)
 
 add_library(quillo_core STATIC ${CORE_SOURCES} ${POSIX_SOURCES})
+# The deep-scan loop runs over every byte of every file scanned; the tests
+# scan a 2 GiB file, so it is optimised in debug and sanitizer builds too.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/scan/sig_matcher.cpp PROPERTIES COMPILE_OPTIONS -O2)
 target_include_directories(quillo_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
 
 file(GLOB CLI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cli/*.cpp)

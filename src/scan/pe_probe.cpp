@@ -11,6 +11,9 @@ namespace quillo::scan {
 namespace {
 
 constexpr uint64_t FirstRead = 4096;
+// Linkers put the PE header within the first few KiB; a file that starts
+// with "MZ" but points further, past its own end, is taken for no program.
+constexpr uint64_t PlausibleHeaderOffset = 0x10000;
 
 uint32_t Read32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
@@ -42,6 +45,7 @@ bool ProbePe(ByteSource& source, uint64_t fileSize, PeProbe& out) {
     return true;
   }
   const uint64_t nt = Read32(head.data() + 0x3C);
+  if (nt + 24 > fileSize && nt >= PlausibleHeaderOffset) return true;  // "MZ" by chance, as in a text
   if (nt + 24 > fileSize) {
     out.kind = PeKind::Broken;
     out.problem = "truncated: the PE header at offset " + Decimal(nt) + " lies past the end of the file";

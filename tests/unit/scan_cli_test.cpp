@@ -1,0 +1,202 @@
+// quillo scan, run as a user runs it: output, the false-positive report and
+// bad input (unreadable files and folders, a folder loop, truncated PE
+// files, a 2 GiB sparse file).
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "database_test_support.h"
+#include "epsig_pe_image.h"
+
+namespace {
+
+using quillo::dbtest::ReadBytes;
+using quillo::dbtest::TempFolder;
+using quillo::testpe::PatternText;
+using quillo::testpe::PeImage;
+
+struct ScanRun {
+  int status = -1;
+  std::string out, err;
+};
+
+// A PE image whose entry point is at file offset 0x400.
+PeImage SmallPe() {
+  PeImage pe;
+  pe.sections = {{0x1000, 0x400, 0x400}};
+  return pe;
+}
+
+// Text for a signature to find inside a file, away from the entry point.
+const std::string BodyText = "QUILLO BODY";
+const std::string BodySig = "?? 55 49 4C 4C 4F 20 42 4F 44 59";  // any byte, then "UILLO BODY"
+constexpr size_t BodyAt = 0x600;
+
+std::string SmallPeBytes(const PeImage& pe = SmallPe()) {
+  const std::vector<unsigned char> image = pe.Build();
+  std::string bytes(image.begin(), image.end());
+  return bytes.replace(BodyAt, BodyText.size(), BodyText);
+}
+
+class ScanCli : public ::testing::Test {
+ protected:
+  // `prefix` runs the command as another user, for instance.
+  ScanRun Quillo(const std::string& args, const std::string& prefix = "") {
+    const std::string out = folder_.File("stdout"), err = folder_.File("stderr");
+    const std::string command = prefix + "'" + QUILLO_CLI + "' " + args + " >'" + out + "' 2>'" + err + "'";
+    ScanRun run;
+    const int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = ReadBytes(out);
+    run.err = ReadBytes(err);
+    return run;
+  }
+  std::string Put(const std::string& name, const std::string& bytes) { return folder_.Put(name, bytes); }
+  std::string PutPe(const std::string& name) { return Put(name, SmallPeBytes()); }
+  std::string Folder(const std::string& name) {
+    std::filesystem::create_directories(folder_.File(name));
+    return folder_.File(name);
+  }
+  // The entry-point signature of SmallPe, one taken from its body, and one
+  // that matches nothing.
+  std::string Db() {
+    return Put("db.txt", "[At EP]\nsignature = " + PatternText(0x400, 12) + "\nep_only = true\n\n" +
+                             "[Body]\nsignature = " + BodySig + "\nep_only = false\n\n" +
+                             "[Nowhere]\nsignature = 01 02 03 04 05 06 07 08\nep_only = false\n");
+  }
+  TempFolder folder_;
+};
+
+TEST_F(ScanCli, PrintsEveryMatchWithItsOffsetAndASummary) {
+  const std::string db = Db();
+  const std::string dir = Folder("corpus");
+  PutPe("corpus/a.exe");
+  Put("corpus/readme.txt", "not a program");
+  const ScanRun run = Quillo("scan '" + db + "' '" + dir + "'");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, dir + "/a.exe\tAt EP\t1024\n" + dir + "/a.exe\tBody\t1536\n");
+  EXPECT_NE(run.err.find("database: 3 signatures (1 ep_only, 2 anywhere, 0 left out)"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("scanned 2 files (1 PE, 1 not PE, 0 named above)"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("2 matches of 2 signatures"), std::string::npos) << run.err;
+
+  const ScanRun json = Quillo("scan '" + db + "' '" + dir + "/a.exe' --format json --threads 1");
+  EXPECT_EQ(json.out, "[\n  {\"file\": \"" + dir + "/a.exe\", \"signature\": \"At EP\", \"index\": 0, \"offset\": 1024, " +
+                          "\"ep_only\": true},\n  {\"file\": \"" + dir + "/a.exe\", \"signature\": \"Body\", \"index\": 1, " +
+                          "\"offset\": 1536, \"ep_only\": false}\n]\n");
+  EXPECT_EQ(Quillo("scan '" + db + "' '" + dir + "/readme.txt'").status, 1);  // nothing matched
+  EXPECT_EQ(Quillo("scan '" + db + "' --threads 0 '" + dir + "'").status, 2);
+}
+
+TEST_F(ScanCli, ReportsSignaturesThatMatchCleanFilesAndExitsWith3) {
+  const std::string db = Put("db.txt", "[Planted]\nsignature = 4D 5A ?? ?? ?? ?? ?? ?? 61 6E 79\nep_only = false\n\n" +
+                                           std::string("[Sound]\nsignature = ") + PatternText(0x400, 8) +
+                                           "\nep_only = true\n");
+  const std::string dir = Folder("corpus");
+  PutPe("corpus/one.exe");
+  PutPe("corpus/two.exe");
+  Folder("corpus/clean");
+  // A clean program that the planted signature matches ("MZ" + 6 bytes + "any").
+  PeImage clean = SmallPe();
+  clean.sections = {{0x1000, 0x200, 0x480}};  // another entry point: Sound does not match
+  Put("corpus/clean/tool.exe", SmallPeBytes(clean).replace(8, 3, "any"));
+  Put("corpus/two.exe", SmallPeBytes().replace(8, 3, "any"));
+
+  const ScanRun run = Quillo("scan '" + db + "' '" + dir + "' --clean '" + dir + "/clean'");
+  EXPECT_EQ(run.status, 3) << run.err;
+  // The clean folder inside the scanned one counts as clean only, and its
+  // files come last.
+  EXPECT_EQ(run.out, dir + "/one.exe\tSound\t1024\n" + dir + "/two.exe\tPlanted\t0\n" + dir + "/two.exe\tSound\t1024\n" +
+                         dir + "/clean/tool.exe\tPlanted\t0\n");
+  EXPECT_NE(run.err.find("false positives: 1 signatures match clean files\n  clean  scanned  signature\n"
+                         "      1        1  Planted\n"),
+            std::string::npos)
+      << run.err;
+
+  const ScanRun none = Quillo("scan '" + db + "' '" + dir + "/one.exe' --clean '" + dir + "/one.exe' '" + dir + "/two.exe'");
+  EXPECT_EQ(none.status, 3);
+  const std::string harmless = Put("harmless.exe", SmallPeBytes(clean));
+  const ScanRun quiet = Quillo("scan '" + db + "' '" + dir + "/two.exe' --clean '" + harmless + "'");
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_NE(quiet.err.find("false positives: none"), std::string::npos) << quiet.err;
+}
+
+// Files the superuser could still read are made unreadable by running the
+// scan as nobody.
+std::string AsUnprivileged(const std::filesystem::path& folder) {
+  if (geteuid() != 0) return "";
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all | std::filesystem::perms::others_read |
+                                           std::filesystem::perms::others_exec);
+  return "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+}
+
+TEST_F(ScanCli, NamesBadInputAndGoesOn) {
+  const std::string db = Db();
+  const std::string dir = Folder("corpus");
+  PutPe("corpus/good.exe");
+  const std::string locked = PutPe("corpus/locked.exe");
+  const std::string lockedDir = Folder("corpus/locked_dir");
+  PutPe("corpus/locked_dir/inside.exe");
+  std::filesystem::create_directory_symlink(dir, dir + "/loop");  // back into its own folder
+  std::filesystem::create_symlink(dir + "/gone.exe", dir + "/dangling.exe");
+  Put("corpus/truncated.exe", SmallPeBytes().substr(0, 0x200));   // before the entry point
+  Put("corpus/cut_header.exe", SmallPeBytes().substr(0, 0x100));  // inside the section table
+  for (const std::string& p : {locked, lockedDir}) chmod(p.c_str(), 0);
+  const std::string prefix = AsUnprivileged(folder_.path());
+
+  const ScanRun run = Quillo("scan '" + db + "' '" + dir + "' --threads 2", prefix);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, dir + "/good.exe\tAt EP\t1024\n" + dir + "/good.exe\tBody\t1536\n");
+  for (const std::string& named : {
+           "'" + dir + "/locked.exe': cannot be opened for reading",
+           "'" + dir + "/locked_dir': cannot be opened: Permission denied",
+           "'" + dir + "/loop': skipped: a symbolic link back into its own folder (a loop)",
+           "'" + dir + "/dangling.exe': cannot be read: a dangling symbolic link",
+           "'" + dir + "/truncated.exe': truncated or hostile: the entry point lies past the end of the file",
+           "'" + dir + "/cut_header.exe': truncated: the section table runs past the end of the file",
+       })
+    EXPECT_NE(run.err.find("quillo scan: " + named + "\n"), std::string::npos) << named << "\n" << run.err;
+  EXPECT_NE(run.err.find("scanned 4 files (3 PE, 0 not PE, 6 named above)"), std::string::npos) << run.err;
+
+  EXPECT_EQ(Quillo("scan '" + db + "' '" + dir + "/missing'").status, 2);
+  EXPECT_EQ(Quillo("scan '" + folder_.File("no_db.txt") + "' '" + dir + "'").status, 2);
+}
+
+// A 2 GiB file that is all hole but a PE header at its start and a planted
+// signature near its end: found at the right offset, read in pieces, with
+// memory staying small.
+TEST_F(ScanCli, ScansAHugeSparseFileInBoundedMemory) {
+  const uint64_t size = uint64_t{2} << 30;
+  const uint64_t planted = size - 4096;
+  const std::string db = Db();
+  const std::vector<unsigned char> head = SmallPe().Build();
+  const std::string path = Put("huge.exe", std::string(head.begin(), head.end()));
+  {
+    const int fd = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, BodyText.data(), BodyText.size(), static_cast<off_t>(planted)),
+              static_cast<ssize_t>(BodyText.size()));
+    ASSERT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0);
+    close(fd);
+  }
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  ASSERT_LT(st.st_blocks * 512, 1 << 20) << "the file system made the file solid";
+
+  const ScanRun run = Quillo("scan '" + db + "' '" + path + "'");
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, path + "\tAt EP\t1024\n" + path + "\tBody\t" + std::to_string(planted) + "\n");
+  EXPECT_NE(run.err.find("2147.5 MB"), std::string::npos) << run.err;
+  // Far below the file's size; room for AddressSanitizer's own memory.
+  EXPECT_LT(usage.ru_maxrss, 128 * 1024) << "KiB resident at most";
+}
+
+}  // namespace
