@@ -1,6 +1,7 @@
 #include "scan/sig_matcher.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace quillo::scan {
 
@@ -159,7 +160,15 @@ void DeepScan::Scan(const uint8_t* window, uint64_t windowStart, size_t windowSi
   const uint8_t* p = window + (from - windowStart);
   const uint8_t* const end = window + (to - windowStart);
   uint32_t entry = entry_;
+  // Zero bytes that start no atom leave the automaton where it starts: skip
+  // them eight at a time (padding, and the holes of sparse files).
+  const bool zerosStayAtStart = table[0] == AtomIndex::Start;
   while (p < end) {
+    if (entry == AtomIndex::Start && zerosStayAtStart) {
+      uint64_t word;
+      while (end - p >= 8 && (std::memcpy(&word, p, 8), word == 0)) p += 8;
+      if (p == end) break;
+    }
     entry = table[(entry & ~AtomIndex::HitBit) + *p++];
     if (!(entry & AtomIndex::HitBit)) continue;
     // Atoms end at the byte just read: check each signature keyed on them.

@@ -104,7 +104,8 @@ std::vector<SigHit> PlainSearch(const std::vector<SigPattern>& patterns, const s
   return hits;
 }
 
-// Random files over a small alphabet (so signatures match often), random
+// Random files over a small alphabet with runs of zeros (so signatures match
+// often), random
 // signatures with masks, read whole and in pieces of every awkward size: the
 // index finds exactly what a plain search finds.
 TEST(SigMatcher, FindsWhatAPlainSearchFindsInPiecesOfAnySize) {
@@ -117,7 +118,8 @@ TEST(SigMatcher, FindsWhatAPlainSearchFindsInPiecesOfAnySize) {
       const int n = 1 + static_cast<int>(random() % 9);
       for (int k = 0; k < n; ++k) {
         if (k) text += ' ';
-        text += random() % 4 == 0 ? "??" : std::string(1, "0A"[random() % 2]) + "1";
+        static const char* const bytes[] = {"??", "01", "A1", "00"};
+        text += bytes[random() % (round % 2 ? 4 : 3)];  // even rounds: no "00", so zero runs are skipped
       }
       SigPattern p;
       if (ParseSigPattern(text, p) != PatternFault::None) continue;
@@ -129,7 +131,7 @@ TEST(SigMatcher, FindsWhatAPlainSearchFindsInPiecesOfAnySize) {
     const SigMatcher m(sigs, 1 + round % 5);
     std::vector<uint8_t> image = quillo::testpe::PeImage{}.Build();
     image.resize(300 + random() % 3000);
-    for (size_t i = 0x200; i < image.size(); ++i) image[i] = random() % 3 ? 0x01 : 0xA1;
+    for (size_t i = 0x200; i < image.size(); ++i) image[i] = random() % 4 == 0 ? 0xA1 : random() % 2 ? 0x01 : 0x00;
     std::vector<SigHit> expected = PlainSearch(patterns, image);
     for (size_t piece : {size_t{1}, size_t{7}, size_t{64}, size_t{1} << 20}) {
       FileScanner scanner(m, piece);
