@@ -173,14 +173,15 @@ int RunScan(const Args& args) {
   // Clean paths first, so that a clean folder inside a scanned one counts
   // as clean; their files are then listed after the others.
   scan::CorpusWalk walk;
-  for (const std::string& path : options.clean) walk.Add(path, 1);
-  for (const std::string& path : options.paths) walk.Add(path, 0);
+  size_t readableRoots = 0;
+  for (const std::string& path : options.clean) readableRoots += walk.Add(path, 1);
+  for (const std::string& path : options.paths) readableRoots += walk.Add(path, 0);
   std::vector<scan::CorpusFile> files = walk.Files();
   std::stable_partition(files.begin(), files.end(), [](const scan::CorpusFile& f) { return f.set == 0; });
   Totals totals;
   totals.problems = walk.Notes().size();
   for (const scan::WalkNote& note : walk.Notes()) PrintError("scan", "'" + note.path + "': " + note.what);
-  if (files.empty() && !walk.Notes().empty() && walk.Notes().size() >= options.paths.size() + options.clean.size()) {
+  if (readableRoots == 0) {
     PrintError("scan", "nothing to scan");
     return ExitTrouble;
   }

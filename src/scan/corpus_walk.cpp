@@ -27,25 +27,29 @@ bool StatusOf(const fs::path& path, fs::file_status& status, std::string& why) {
 
 }  // namespace
 
-void CorpusWalk::Add(const std::string& path, int set) {
+bool CorpusWalk::Add(const std::string& path, int set) {
+  std::vector<std::string> chain;
+  return Visit(path, set, chain);
+}
+
+bool CorpusWalk::Visit(const std::string& path, int set, std::vector<std::string>& chain) {
   fs::file_status status;
   std::string why;
   if (!StatusOf(path, status, why)) {
     notes_.push_back({path, why});
-    return;
+    return false;
   }
   std::error_code ec;
   const std::string canonical = CanonicalOf(path, ec);
   if (ec) {
     notes_.push_back({path, "cannot be read: " + ec.message()});
-    return;
+    return false;
   }
-  if (fs::is_directory(status)) {
-    std::vector<std::string> chain;
+  if (fs::is_directory(status))
     Walk(path, canonical, set, chain);
-  } else {
+  else
     AddFile(path, canonical, set);
-  }
+  return true;
 }
 
 void CorpusWalk::AddFile(const std::string& path, const std::string& canonical, int set) {
@@ -80,25 +84,7 @@ void CorpusWalk::Walk(const std::string& folder, const std::string& canonical, i
   if (ec) notes_.push_back({folder, "listing stopped part way: " + ec.message()});
   std::sort(entries.begin(), entries.end());
   chain.push_back(canonical);
-  for (const fs::path& entry : entries) {
-    const std::string path = entry.string();
-    fs::file_status status;
-    std::string why;
-    if (!StatusOf(entry, status, why)) {
-      notes_.push_back({path, why});
-      continue;
-    }
-    std::error_code entryEc;
-    const std::string entryCanonical = CanonicalOf(entry, entryEc);
-    if (entryEc) {
-      notes_.push_back({path, "cannot be read: " + entryEc.message()});
-      continue;
-    }
-    if (fs::is_directory(status))
-      Walk(path, entryCanonical, set, chain);
-    else
-      AddFile(path, entryCanonical, set);
-  }
+  for (const fs::path& entry : entries) Visit(entry.string(), set, chain);
   chain.pop_back();
 }
 

@@ -25,12 +25,13 @@ struct WalkNote {
 class CorpusWalk {
  public:
   // Adds the files at or under `path` that no earlier Add listed, marked
-  // with `set`.
-  void Add(const std::string& path, int set);
+  // with `set`. False when `path` itself cannot be read.
+  bool Add(const std::string& path, int set);
   const std::vector<CorpusFile>& Files() const { return files_; }
   const std::vector<WalkNote>& Notes() const { return notes_; }
 
  private:
+  bool Visit(const std::string& path, int set, std::vector<std::string>& chain);
   void AddFile(const std::string& path, const std::string& canonical, int set);
   void Walk(const std::string& folder, const std::string& canonical, int set, std::vector<std::string>& chain);
 
