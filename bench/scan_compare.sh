@@ -57,11 +57,12 @@ declare -A best_wall best_cpu best_rss
 measure() {  # label, command...
   local label=$1; shift
   /usr/bin/time -f "%e %U %S %M" -o "$WORK/time" "$@" >"$WORK/$label.out" 2>"$WORK/$label.err" || true
-  read -r wall user sys rss < "$WORK/time"
+  read -r wall user sys rss < <(tail -n 1 "$WORK/time")  # after "Command exited with non-zero status"
   if [ -z "${best_wall[$label]:-}" ] || awk -v a="$wall" -v b="${best_wall[$label]}" 'BEGIN {exit !(a < b)}'; then
     best_wall[$label]=$wall
     best_cpu[$label]=$(awk -v u="$user" -v s="$sys" 'BEGIN {printf "%.2f", u + s}')
     best_rss[$label]=$rss
+    cp "$WORK/$label.out" "$WORK/$label.best"
   fi
 }
 for run in $(seq "$RUNS"); do
@@ -78,16 +79,17 @@ echo
 echo "== deep scan, 50,000 signatures, 2 threads (best of $RUNS; wall s, cpu s, MB/s, matches)"
 for label in quillo yara_compiled yara_source; do
   printf "  %-14s %7s s %7s s %6s MB/s %6s lines\n" "$label" "${best_wall[$label]}" "${best_cpu[$label]}" \
-    "$(rate "${best_wall[$label]}")" "$(wc -l < "$WORK/$label.out")"
+    "$(rate "${best_wall[$label]}")" "$(wc -l < "$WORK/$label.best")"
 done
 echo "  quillo is $(ratio "${best_wall[yara_compiled]}" "${best_wall[quillo]}")x the throughput of yara -C," \
      "$(ratio "${best_wall[yara_source]}" "${best_wall[quillo]}")x of yara from source"
 grep -E "^database|^scanned" "$WORK/quillo.err" | sed 's/^/  quillo: /'
 echo
 echo "== entry-point scan, $(grep -c '^\[' "$WORK/ep.txt") ep_only signatures, 1 thread (best of $RUNS)"
-read -r pload pscan pfiles pmatched < "$WORK/peutils.out"
+read -r pload pscan pfiles pmatched < "$WORK/peutils.best"
 echo "  peutils: ${best_wall[peutils]} s wall (database $pload s, match $pscan s), $pfiles files, $pmatched matched"
-echo "  quillo:  ${best_wall[quillo_ep]} s wall, $(cut -f1 "$WORK/quillo_ep.out" | sort -u | wc -l) files matched"
+echo "  quillo:  ${best_wall[quillo_ep]} s wall, $(cut -f1 "$WORK/quillo_ep.best" | sort -u | wc -l) files matched"
+grep -E "^database|^scanned" "$WORK/quillo_ep.err" | sed 's/^/  quillo: /'
 echo "  quillo is $(ratio "${best_wall[peutils]}" "${best_wall[quillo_ep]}")x faster in all," \
      "$(ratio "$pscan" "${best_wall[quillo_ep]}")x against peutils' matching loop alone"
 echo

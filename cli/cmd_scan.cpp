@@ -128,13 +128,39 @@ void ReportLeftOut(const scan::SigMatcher& matcher, const std::string& db) {
   for (const scan::LeftOutSig& s : matcher.LeftOut()) ++byFault[scan::PatternFaultText(s.fault)];
   std::string why;
   for (const auto& [text, count] : byFault) why += (why.empty() ? "" : ", ") + std::to_string(count) + " " + text;
-  PrintError("scan", std::to_string(matcher.LeftOut().size()) + " signatures can match nothing and are left out (" +
+  const size_t n = matcher.LeftOut().size();
+  PrintError("scan", std::to_string(n) + (n == 1 ? " signature can match nothing and is left out ("
+                                                 : " signatures can match nothing and are left out (") +
                          why + "); 'quillo check " + db + "' lists them");
 }
 
 struct Totals {
   uint64_t files = 0, pe = 0, notPe = 0, problems = 0, bytes = 0, matches = 0;
 };
+
+void PrintSummary(const Totals& totals, double seconds, size_t sigsMatched) {
+  std::fprintf(stderr,
+               "scanned %" PRIu64 " files (%" PRIu64 " PE, %" PRIu64 " not PE, %" PRIu64
+               " named above), %s in %s (%s/s); %" PRIu64 " matches of %zu signatures\n",
+               totals.files, totals.pe, totals.notPe, totals.problems, Megabytes(totals.bytes).c_str(),
+               Seconds(seconds).c_str(), Megabytes(seconds > 0 ? static_cast<uint64_t>(totals.bytes / seconds) : 0).c_str(),
+               totals.matches, sigsMatched);
+}
+
+// Every signature that matched a clean file, with the files it matched in
+// the clean set and in the scanned set.
+void PrintFalsePositives(const std::vector<uint32_t>& falsePositives,
+                         const std::vector<std::array<uint32_t, 2>>& matchedFiles, const std::vector<uint32_t>& slotOf) {
+  if (falsePositives.empty()) {
+    std::fputs("false positives: none; no signature matches a clean file\n", stderr);
+    return;
+  }
+  std::fprintf(stderr, "false positives: %zu %s clean files\n  clean  scanned  signature\n", falsePositives.size(),
+               falsePositives.size() == 1 ? "signature matches" : "signatures match");
+  for (uint32_t s : falsePositives)
+    std::fprintf(stderr, "  %5" PRIu32 "  %7" PRIu32 "  %s\n", matchedFiles[s][1], matchedFiles[s][0],
+                 Database[slotOf[s]].Name.c_str());
+}
 
 }  // namespace
 
@@ -234,6 +260,10 @@ int RunScan(const Args& args) {
   clearProgress();
   writer.End();
   const double seconds = Since(scanStart);
+  // Into a file or a pipe, the progress ends with the last state: a short
+  // scan may be over before its first report.
+  if (options.progress && !onTerminal)
+    std::fprintf(stderr, "%s\n", ProgressLine(totals.files, files.size(), bytesDone, bytesTotal, seconds).c_str());
 
   size_t sigsMatched = 0;
   std::vector<uint32_t> falsePositives;
@@ -241,23 +271,8 @@ int RunScan(const Args& args) {
     if (matchedFiles[s][0] || matchedFiles[s][1]) ++sigsMatched;
     if (matchedFiles[s][1]) falsePositives.push_back(s);
   }
-  std::fprintf(stderr,
-               "scanned %" PRIu64 " files (%" PRIu64 " PE, %" PRIu64 " not PE, %" PRIu64
-               " named above), %s in %s (%s/s); %" PRIu64 " matches of %zu signatures\n",
-               totals.files, totals.pe, totals.notPe, totals.problems, Megabytes(totals.bytes).c_str(),
-               Seconds(seconds).c_str(), Megabytes(seconds > 0 ? static_cast<uint64_t>(totals.bytes / seconds) : 0).c_str(),
-               totals.matches, sigsMatched);
-  if (!options.clean.empty()) {
-    if (falsePositives.empty()) {
-      std::fputs("false positives: none; no signature matches a clean file\n", stderr);
-    } else {
-      std::fprintf(stderr, "false positives: %zu signatures match clean files\n  clean  scanned  signature\n",
-                   falsePositives.size());
-      for (uint32_t s : falsePositives)
-        std::fprintf(stderr, "  %5" PRIu32 "  %7" PRIu32 "  %s\n", matchedFiles[s][1], matchedFiles[s][0],
-                     Database[slotOf[s]].Name.c_str());
-    }
-  }
+  PrintSummary(totals, seconds, sigsMatched);
+  if (!options.clean.empty()) PrintFalsePositives(falsePositives, matchedFiles, slotOf);
   if (writer.Failed()) {
     PrintError("scan", "writing to standard output failed");
     return ExitTrouble;

@@ -71,7 +71,7 @@ int Export(const std::string& db, const std::string& out) {
   std::fprintf(stderr, "%zu rules exported from %zu signatures (%zu with leading ?? moved into the condition)\n",
                result.rules, sigs.size(), result.shifted);
   if (result.losses.empty()) return 0;
-  std::fprintf(stderr, "%zu signatures have no rule:\n", result.losses.size());
+  std::fprintf(stderr, "%zu %s no rule:\n", result.losses.size(), result.losses.size() == 1 ? "signature has" : "signatures have");
   for (const yara::ExportLoss& loss : result.losses)
     std::fprintf(stderr, "  [%s] %s\n", loss.name.c_str(), loss.why.c_str());
   return 1;
@@ -99,7 +99,8 @@ int Import(const std::string& rulesPath, const std::string& out) {
   for (const yara::ImportNote& note : result.changed)
     std::fprintf(stderr, "  rule %s: %s\n", note.rule.c_str(), note.what.c_str());
   bool lost = !result.refused.empty() || !parsed || !file.includes.empty();
-  if (!result.refused.empty()) std::fprintf(stderr, "%zu rules not imported:\n", result.refused.size());
+  if (!result.refused.empty())
+    std::fprintf(stderr, "%zu %s not imported:\n", result.refused.size(), result.refused.size() == 1 ? "rule" : "rules");
   for (const yara::ImportNote& note : result.refused)
     std::fprintf(stderr, "  rule %s: %s\n", note.rule.c_str(), note.what.c_str());
   for (const std::string& include : file.includes)

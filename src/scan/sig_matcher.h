@@ -40,10 +40,10 @@ struct LeftOutSig {
   PatternFault fault = PatternFault::None;
 };
 
-// The longest run of fixed bytes that the deep index keys on; measured
-// (bench/scan_engine_bench.cpp): longer atoms give fewer false candidates but
-// a table that no longer stays in the cache.
-constexpr size_t DefaultAtomLength = 4;
+// The most fixed bytes that the deep index keys on, measured with
+// bench/scan_engine_bench.cpp: longer atoms give fewer false candidates but
+// a table that stays less in the cache (3 scanned fastest).
+constexpr size_t DefaultAtomLength = 3;
 
 class SigMatcher {
  public:

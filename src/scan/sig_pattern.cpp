@@ -1,7 +1,6 @@
 #include "scan/sig_pattern.h"
 
 #include <cstring>
-#include <string>
 
 namespace quillo::scan {
 
@@ -51,18 +50,21 @@ const char* PatternFaultText(PatternFault fault) {
 }
 
 PatternFault ParseSigPattern(std::string_view text, SigPattern& out) {
-  std::string chars;
-  chars.reserve(text.size());
-  for (char c : text)
-    if (c != ' ') chars.push_back(c);
-  while (!chars.empty() && (chars.back() == '?' || chars.back() == '\0')) chars.pop_back();
+  // The end of the kept text: trailing spaces, "?" and zero bytes go.
+  size_t end = text.size();
+  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '?' || text[end - 1] == '\0')) --end;
   SigPattern pattern;
-  pattern.values.reserve(chars.size() / 2 + 1);
-  pattern.masks.reserve(chars.size() / 2 + 1);
+  pattern.values.reserve(end / 2 + 1);
+  pattern.masks.reserve(end / 2 + 1);
   bool anyFixed = false;
-  for (size_t i = 0; i < chars.size(); i += 2) {
-    if (i + 1 == chars.size()) return HexValue(chars[i]) < 0 ? PatternFault::BadChar : PatternFault::OddDigits;
-    const char a = chars[i], b = chars[i + 1];
+  char pair[2];
+  size_t have = 0;  // characters of the pair being read
+  for (size_t i = 0; i < end; ++i) {
+    if (text[i] == ' ') continue;
+    pair[have++] = text[i];
+    if (have < 2) continue;
+    have = 0;
+    const char a = pair[0], b = pair[1];
     if (a == '?' && b == '?') {
       pattern.values.push_back(0);
       pattern.masks.push_back(0);
@@ -75,6 +77,7 @@ PatternFault ParseSigPattern(std::string_view text, SigPattern& out) {
     pattern.masks.push_back(0xFF);
     anyFixed = true;
   }
+  if (have == 1) return HexValue(pair[0]) < 0 ? PatternFault::BadChar : PatternFault::OddDigits;
   if (!anyFixed) return PatternFault::Empty;
   out = std::move(pattern);
   return PatternFault::None;

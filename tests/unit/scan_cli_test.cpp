@@ -91,6 +91,11 @@ TEST_F(ScanCli, PrintsEveryMatchWithItsOffsetAndASummary) {
                           "\"ep_only\": true},\n  {\"file\": \"" + dir + "/a.exe\", \"signature\": \"Body\", \"index\": 1, " +
                           "\"offset\": 1536, \"ep_only\": false}\n]\n");
   EXPECT_EQ(Quillo("scan '" + db + "' '" + dir + "/readme.txt'").status, 1);  // nothing matched
+  const ScanRun progress = Quillo("scan '" + db + "' '" + dir + "' --progress");
+  EXPECT_NE(progress.err.find("\nfiles 2/2, 0.0/0.0 MB, "), std::string::npos) << progress.err;
+  EXPECT_NE(progress.err.find(" files/s, "), std::string::npos);
+  EXPECT_NE(progress.err.find(" MB/s, ETA 0:00\n"), std::string::npos) << progress.err;
+  EXPECT_EQ(run.err.find("files 2/2"), std::string::npos);  // not asked for, not a terminal
   EXPECT_EQ(Quillo("scan '" + db + "' --threads 0 '" + dir + "'").status, 2);
 }
 
@@ -114,7 +119,7 @@ TEST_F(ScanCli, ReportsSignaturesThatMatchCleanFilesAndExitsWith3) {
   // files come last.
   EXPECT_EQ(run.out, dir + "/one.exe\tSound\t1024\n" + dir + "/two.exe\tPlanted\t0\n" + dir + "/two.exe\tSound\t1024\n" +
                          dir + "/clean/tool.exe\tPlanted\t0\n");
-  EXPECT_NE(run.err.find("false positives: 1 signatures match clean files\n  clean  scanned  signature\n"
+  EXPECT_NE(run.err.find("false positives: 1 signature matches clean files\n  clean  scanned  signature\n"
                          "      1        1  Planted\n"),
             std::string::npos)
       << run.err;

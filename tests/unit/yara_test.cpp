@@ -144,7 +144,7 @@ TEST(YaraCommands, RoundTripKeepsEverySignature) {
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   };
   EXPECT_EQ(run("yara export '" + db + "' -o '" + folder.File("db.yar") + "'"), 1);
-  EXPECT_NE(quillo::dbtest::ReadBytes(folder.File("err")).find("1 signatures have no rule:\n  [Broken] no rule: "),
+  EXPECT_NE(quillo::dbtest::ReadBytes(folder.File("err")).find("1 signature has no rule:\n  [Broken] no rule: "),
             std::string::npos);
   EXPECT_EQ(run("yara import '" + folder.File("db.yar") + "' -o '" + folder.File("back.txt") + "'"), 0);
   const std::string back = quillo::dbtest::ReadBytes(folder.File("back.txt"));
