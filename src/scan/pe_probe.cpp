@@ -4,9 +4,13 @@
 #include <mutex>
 #include <vector>
 
+#include "epsig/pe_fields.h"
 #include "epsig/pe_reader.h"
 
 namespace quillo::scan {
+
+using pe::Read16;
+using pe::Read32;
 
 namespace {
 
@@ -14,12 +18,6 @@ constexpr uint64_t FirstRead = 4096;
 // Linkers put the PE header within the first few KiB; a file that starts
 // with "MZ" but points further, past its own end, is taken for no program.
 constexpr uint64_t PlausibleHeaderOffset = 0x10000;
-
-uint32_t Read32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 bool ReadExactly(ByteSource& source, uint64_t offset, std::vector<uint8_t>& into, size_t count) {
   into.resize(count);
@@ -44,7 +42,7 @@ bool ProbePe(ByteSource& source, uint64_t fileSize, PeProbe& out) {
     out.problem = "truncated: the DOS header is cut short";
     return true;
   }
-  const uint64_t nt = Read32(head.data() + 0x3C);
+  const uint64_t nt = Read32(head.data() + pe::LfanewOffset);
   if (nt + 24 > fileSize && nt >= PlausibleHeaderOffset) return true;  // "MZ" by chance, as in a text
   if (nt + 24 > fileSize) {
     out.kind = PeKind::Broken;
@@ -56,9 +54,9 @@ bool ProbePe(ByteSource& source, uint64_t fileSize, PeProbe& out) {
   if (Read32(fileHeader.data()) != 0x00004550) return true;  // a DOS, NE or LE program
   out.kind = PeKind::Pe;
 
-  const uint64_t sections = std::min<uint16_t>(Read16(fileHeader.data() + 6), MaxSectionCount);
-  const uint64_t tableEnd = nt + 24 + Read16(fileHeader.data() + 20) + sections * 40;
-  const uint64_t wanted = std::max(tableEnd, nt + 88);
+  const uint64_t sections = std::min<uint16_t>(Read16(fileHeader.data() + pe::NumberOfSectionsAt), MaxSectionCount);
+  const uint64_t tableEnd = nt + pe::OptionalHeaderAt + Read16(fileHeader.data() + pe::SizeOfOptionalHeaderAt) + sections * pe::SectionHeaderSize;
+  const uint64_t wanted = std::max(tableEnd, nt + pe::SizeOfHeadersAt + 4);
   if (wanted > MaxHeaderBytes) {
     out.problem = "hostile headers: they reach " + Decimal(wanted) + " bytes into the file; entry point not read";
     return true;

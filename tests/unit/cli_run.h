@@ -24,9 +24,11 @@ inline std::string ShellQuoted(const std::string& arg) {
   return q + "'";
 }
 
-// quillo with `args`; its output goes through files in `folder`.
-inline CliRun RunQuillo(const std::vector<std::string>& args, const dbtest::TempFolder& folder) {
-  std::string command = ShellQuoted(QUILLO_CLI);
+// quillo with `args`; its output goes through files in `folder`. `prefix`
+// goes before the command (such as one that runs it as another user).
+inline CliRun RunQuillo(const std::vector<std::string>& args, const dbtest::TempFolder& folder,
+                        const std::string& prefix = "") {
+  std::string command = prefix + ShellQuoted(QUILLO_CLI);
   for (const std::string& a : args) command += " " + ShellQuoted(a);
   const std::string out = folder.File("stdout"), err = folder.File("stderr");
   command += " >" + ShellQuoted(out) + " 2>" + ShellQuoted(err);

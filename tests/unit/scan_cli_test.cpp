@@ -6,26 +6,21 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 
+#include "cli_run.h"
 #include "database_test_support.h"
 #include "epsig_pe_image.h"
 
 namespace {
 
-using quillo::dbtest::ReadBytes;
+using quillo::clitest::CliRun;
 using quillo::dbtest::TempFolder;
 using quillo::testpe::PatternText;
 using quillo::testpe::PeImage;
-
-struct ScanRun {
-  int status = -1;
-  std::string out, err;
-};
 
 // A PE image whose entry point is at file offset 0x400.
 PeImage SmallPe() {
@@ -48,15 +43,8 @@ std::string SmallPeBytes(const PeImage& pe = SmallPe()) {
 class ScanCli : public ::testing::Test {
  protected:
   // `prefix` runs the command as another user, for instance.
-  ScanRun Quillo(const std::string& args, const std::string& prefix = "") {
-    const std::string out = folder_.File("stdout"), err = folder_.File("stderr");
-    const std::string command = prefix + "'" + QUILLO_CLI + "' " + args + " >'" + out + "' 2>'" + err + "'";
-    ScanRun run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = ReadBytes(out);
-    run.err = ReadBytes(err);
-    return run;
+  CliRun Quillo(const std::vector<std::string>& args, const std::string& prefix = "") {
+    return quillo::clitest::RunQuillo(args, folder_, prefix);
   }
   std::string Put(const std::string& name, const std::string& bytes) { return folder_.Put(name, bytes); }
   std::string PutPe(const std::string& name) { return Put(name, SmallPeBytes()); }
@@ -79,24 +67,24 @@ TEST_F(ScanCli, PrintsEveryMatchWithItsOffsetAndASummary) {
   const std::string dir = Folder("corpus");
   PutPe("corpus/a.exe");
   Put("corpus/readme.txt", "not a program");
-  const ScanRun run = Quillo("scan '" + db + "' '" + dir + "'");
+  const CliRun run = Quillo({"scan", db, dir});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, dir + "/a.exe\tAt EP\t1024\n" + dir + "/a.exe\tBody\t1536\n");
   EXPECT_NE(run.err.find("database: 3 signatures (1 ep_only, 2 anywhere, 0 left out)"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("scanned 2 files (1 PE, 1 not PE, 0 named above)"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("2 matches of 2 signatures"), std::string::npos) << run.err;
 
-  const ScanRun json = Quillo("scan '" + db + "' '" + dir + "/a.exe' --format json --threads 1");
+  const CliRun json = Quillo({"scan", db, dir + "/a.exe", "--format", "json", "--threads", "1"});
   EXPECT_EQ(json.out, "[\n  {\"file\": \"" + dir + "/a.exe\", \"signature\": \"At EP\", \"index\": 0, \"offset\": 1024, " +
                           "\"ep_only\": true},\n  {\"file\": \"" + dir + "/a.exe\", \"signature\": \"Body\", \"index\": 1, " +
                           "\"offset\": 1536, \"ep_only\": false}\n]\n");
-  EXPECT_EQ(Quillo("scan '" + db + "' '" + dir + "/readme.txt'").status, 1);  // nothing matched
-  const ScanRun progress = Quillo("scan '" + db + "' '" + dir + "' --progress");
+  EXPECT_EQ(Quillo({"scan", db, dir + "/readme.txt"}).status, 1);  // nothing matched
+  const CliRun progress = Quillo({"scan", db, dir, "--progress"});
   EXPECT_NE(progress.err.find("\nfiles 2/2, 0.0/0.0 MB, "), std::string::npos) << progress.err;
   EXPECT_NE(progress.err.find(" files/s, "), std::string::npos);
   EXPECT_NE(progress.err.find(" MB/s, ETA 0:00\n"), std::string::npos) << progress.err;
   EXPECT_EQ(run.err.find("files 2/2"), std::string::npos);  // not asked for, not a terminal
-  EXPECT_EQ(Quillo("scan '" + db + "' --threads 0 '" + dir + "'").status, 2);
+  EXPECT_EQ(Quillo({"scan", db, "--threads", "0", dir}).status, 2);
 }
 
 TEST_F(ScanCli, ReportsSignaturesThatMatchCleanFilesAndExitsWith3) {
@@ -113,7 +101,7 @@ TEST_F(ScanCli, ReportsSignaturesThatMatchCleanFilesAndExitsWith3) {
   Put("corpus/clean/tool.exe", SmallPeBytes(clean).replace(8, 3, "any"));
   Put("corpus/two.exe", SmallPeBytes().replace(8, 3, "any"));
 
-  const ScanRun run = Quillo("scan '" + db + "' '" + dir + "' --clean '" + dir + "/clean'");
+  const CliRun run = Quillo({"scan", db, dir, "--clean", dir + "/clean"});
   EXPECT_EQ(run.status, 3) << run.err;
   // The clean folder inside the scanned one counts as clean only, and its
   // files come last.
@@ -124,10 +112,10 @@ TEST_F(ScanCli, ReportsSignaturesThatMatchCleanFilesAndExitsWith3) {
             std::string::npos)
       << run.err;
 
-  const ScanRun none = Quillo("scan '" + db + "' '" + dir + "/one.exe' --clean '" + dir + "/one.exe' '" + dir + "/two.exe'");
+  const CliRun none = Quillo({"scan", db, dir + "/one.exe", "--clean", dir + "/one.exe", dir + "/two.exe"});
   EXPECT_EQ(none.status, 3);
   const std::string harmless = Put("harmless.exe", SmallPeBytes(clean));
-  const ScanRun quiet = Quillo("scan '" + db + "' '" + dir + "/two.exe' --clean '" + harmless + "'");
+  const CliRun quiet = Quillo({"scan", db, dir + "/two.exe", "--clean", harmless});
   EXPECT_EQ(quiet.status, 0);
   EXPECT_NE(quiet.err.find("false positives: none"), std::string::npos) << quiet.err;
 }
@@ -155,7 +143,7 @@ TEST_F(ScanCli, NamesBadInputAndGoesOn) {
   for (const std::string& p : {locked, lockedDir}) chmod(p.c_str(), 0);
   const std::string prefix = AsUnprivileged(folder_.path());
 
-  const ScanRun run = Quillo("scan '" + db + "' '" + dir + "' --threads 2", prefix);
+  const CliRun run = Quillo({"scan", db, dir, "--threads", "2"}, prefix);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, dir + "/good.exe\tAt EP\t1024\n" + dir + "/good.exe\tBody\t1536\n");
   for (const std::string& named : {
@@ -169,8 +157,8 @@ TEST_F(ScanCli, NamesBadInputAndGoesOn) {
     EXPECT_NE(run.err.find("quillo scan: " + named + "\n"), std::string::npos) << named << "\n" << run.err;
   EXPECT_NE(run.err.find("scanned 4 files (3 PE, 0 not PE, 6 named above)"), std::string::npos) << run.err;
 
-  EXPECT_EQ(Quillo("scan '" + db + "' '" + dir + "/missing'").status, 2);
-  EXPECT_EQ(Quillo("scan '" + folder_.File("no_db.txt") + "' '" + dir + "'").status, 2);
+  EXPECT_EQ(Quillo({"scan", db, dir + "/missing"}).status, 2);
+  EXPECT_EQ(Quillo({"scan", folder_.File("no_db.txt"), dir}).status, 2);
 }
 
 // A 2 GiB file that is all hole but a PE header at its start and a planted
@@ -194,7 +182,7 @@ TEST_F(ScanCli, ScansAHugeSparseFileInBoundedMemory) {
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   ASSERT_LT(st.st_blocks * 512, 1 << 20) << "the file system made the file solid";
 
-  const ScanRun run = Quillo("scan '" + db + "' '" + path + "'");
+  const CliRun run = Quillo({"scan", db, path});
   rusage usage{};
   getrusage(RUSAGE_CHILDREN, &usage);
   EXPECT_EQ(run.status, 0) << run.err;

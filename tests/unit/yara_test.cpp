@@ -2,11 +2,7 @@
 // translated, and a round trip through both commands.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
-
-#include "database_test_support.h"
+#include "cli_run.h"
 #include "yara/yara_export.h"
 #include "yara/yara_import.h"
 #include "yara/yara_rules.h"
@@ -138,23 +134,19 @@ TEST(YaraCommands, RoundTripKeepsEverySignature) {
                                     "[Deep lead]\nsignature = ?? 4D 5A ?? 90\nep_only = false\n\n"
                                     "[Caf\xe9 \"quoted\" \\ name]\nsignature = E8 ?? ?? ?? ?? 5D\nep_only = false\n\n"
                                     "[Broken]\nsignature = 55 8?\nep_only = false\n");
-  auto run = [&](const std::string& args) {
-    const std::string command = std::string("'") + QUILLO_CLI + "' " + args + " 2>'" + folder.File("err") + "'";
-    const int raw = std::system(command.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  };
-  EXPECT_EQ(run("yara export '" + db + "' -o '" + folder.File("db.yar") + "'"), 1);
-  EXPECT_NE(quillo::dbtest::ReadBytes(folder.File("err")).find("1 signature has no rule:\n  [Broken] no rule: "),
-            std::string::npos);
-  EXPECT_EQ(run("yara import '" + folder.File("db.yar") + "' -o '" + folder.File("back.txt") + "'"), 0);
+  using quillo::clitest::RunQuillo;
+  const auto exported = RunQuillo({"yara", "export", db, "-o", folder.File("db.yar")}, folder);
+  EXPECT_EQ(exported.status, 1);
+  EXPECT_NE(exported.err.find("1 signature has no rule:\n  [Broken] no rule: "), std::string::npos) << exported.err;
+  EXPECT_EQ(RunQuillo({"yara", "import", folder.File("db.yar"), "-o", folder.File("back.txt")}, folder).status, 0);
   const std::string back = quillo::dbtest::ReadBytes(folder.File("back.txt"));
   EXPECT_NE(back.find("\r\n[Ep]\r\nsignature = 55 8B EC\r\nep_only = true\r\n"), std::string::npos) << back;
   EXPECT_NE(back.find("\r\n[Ep lead]\r\nsignature = ?? ?? 55 8B\r\nep_only = true\r\n"), std::string::npos);
   EXPECT_NE(back.find("\r\n[Deep lead]\r\nsignature = ?? 4D 5A ?? 90\r\nep_only = false\r\n"), std::string::npos);
   EXPECT_NE(back.find("\r\n[Caf\xe9 \"quoted\" \\ name]\r\nsignature = E8 ?? ?? ?? ?? 5D\r\n"), std::string::npos);
   EXPECT_EQ(back.find("Broken"), std::string::npos);
-  EXPECT_EQ(run("yara import '" + folder.File("missing.yar") + "'"), 2);
-  EXPECT_EQ(run("yara convert '" + db + "'"), 2);
+  EXPECT_EQ(RunQuillo({"yara", "import", folder.File("missing.yar")}, folder).status, 2);
+  EXPECT_EQ(RunQuillo({"yara", "convert", db}, folder).status, 2);
 }
 
 }  // namespace
