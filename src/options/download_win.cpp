@@ -4,9 +4,11 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 
 #include "options/download.h"
 #include "support/files.h"
+#include "support/lock_win.h"
 #include "support/window_recipe_win.h"
 
 namespace quillo {
@@ -35,7 +37,7 @@ HANDLE g_cancel = nullptr;  // manual-reset: set to abandon the download
 // can also end on a cancel: a blocking read cannot be interrupted everywhere.
 // The status callback runs on a system thread; it signals `g_completed` only
 // for the current download, named by its context number.
-SRWLOCK g_completionLock = SRWLOCK_INIT;
+SectionLock g_completionLock;
 DWORD_PTR g_context = 0;       // 0: no download listens
 DWORD_PTR g_lastContext = 0;
 HANDLE g_completed = nullptr;  // auto-reset
@@ -43,18 +45,16 @@ INTERNET_ASYNC_RESULT g_completion = {};
 
 void CALLBACK OnInternetStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, DWORD) {
   if (status != INTERNET_STATUS_REQUEST_COMPLETE || !info) return;
-  AcquireSRWLockExclusive(&g_completionLock);
+  std::lock_guard<SectionLock> guard(g_completionLock);
   if (context != 0 && context == g_context) {
     g_completion = *static_cast<const INTERNET_ASYNC_RESULT*>(info);
     SetEvent(g_completed);
   }
-  ReleaseSRWLockExclusive(&g_completionLock);
 }
 
 void Listen(DWORD_PTR context) {
-  AcquireSRWLockExclusive(&g_completionLock);
+  std::lock_guard<SectionLock> guard(g_completionLock);
   g_context = context;
-  ReleaseSRWLockExclusive(&g_completionLock);
 }
 
 // Waits for the pending call to complete. False when the download was
@@ -63,9 +63,8 @@ void Listen(DWORD_PTR context) {
 bool AwaitCompletion(INTERNET_ASYNC_RESULT& result) {
   HANDLE waits[2] = {g_completed, g_cancel};
   if (WaitForMultipleObjects(2, waits, FALSE, kNetTimeoutMs) != WAIT_OBJECT_0) return false;
-  AcquireSRWLockExclusive(&g_completionLock);
+  std::lock_guard<SectionLock> guard(g_completionLock);
   result = g_completion;
-  ReleaseSRWLockExclusive(&g_completionLock);
   return true;
 }
 

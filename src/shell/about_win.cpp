@@ -10,6 +10,7 @@
 
 #include "shell/about_stars.h"
 #include "shell/about_text.h"
+#include "support/lock_win.h"
 #include "support/module_win.h"
 #include "support/window_recipe_win.h"
 
@@ -68,12 +69,12 @@ void FreeBackBuffer(TBackBuffer& buffer) {
 // ScreenLock keeps it from copying a half-composed frame or a buffer being
 // made or freed.
 TBackBuffer FontStrip, Grin, Rule, Screen, TextLayer, StarLayer;
-SRWLOCK ScreenLock = SRWLOCK_INIT;
+SectionLock ScreenLock;
 
 class ScreenGuard {
  public:
-  ScreenGuard() { AcquireSRWLockExclusive(&ScreenLock); }
-  ~ScreenGuard() { ReleaseSRWLockExclusive(&ScreenLock); }
+  ScreenGuard() { ScreenLock.lock(); }
+  ~ScreenGuard() { ScreenLock.unlock(); }
   ScreenGuard(const ScreenGuard&) = delete;
   ScreenGuard& operator=(const ScreenGuard&) = delete;
 };

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <mutex>
 #include <unordered_set>
 
 namespace quillo {
@@ -17,10 +16,12 @@ struct BlockHeader {
 };
 static_assert(sizeof(BlockHeader) == 8);
 
-std::mutex& ListLock() {
-  static std::mutex lock;
-  return lock;
-}
+struct BlockListGuard {
+  BlockListGuard() { LockBlockList(); }
+  ~BlockListGuard() { UnlockBlockList(); }
+  BlockListGuard(const BlockListGuard&) = delete;
+  BlockListGuard& operator=(const BlockListGuard&) = delete;
+};
 
 std::unordered_set<void*>& LiveBlocks() {
   static std::unordered_set<void*> blocks;
@@ -47,7 +48,7 @@ void* TrackedAlloc(size_t size) {
   header->size = static_cast<uint32_t>(size);
   void* block = header + 1;
   try {
-    std::lock_guard<std::mutex> guard(ListLock());
+    BlockListGuard guard;
     LiveBlocks().insert(block);
   } catch (...) {
     RawBlockFree(raw, kind);
@@ -61,20 +62,20 @@ void TrackedFree(void* block) {
   {
     // Only listed blocks are released: a pointer we did not hand out is never
     // dereferenced, so a stray or unreadable pointer cannot do harm.
-    std::lock_guard<std::mutex> guard(ListLock());
+    BlockListGuard guard;
     if (LiveBlocks().erase(block) == 0) return;
   }
   ReleaseRaw(block);
 }
 
 void TrackedFreeAll() {
-  std::lock_guard<std::mutex> guard(ListLock());
+  BlockListGuard guard;
   for (void* block : LiveBlocks()) ReleaseRaw(block);
   LiveBlocks().clear();
 }
 
 size_t TrackedBlockCount() {
-  std::lock_guard<std::mutex> guard(ListLock());
+  BlockListGuard guard;
   return LiveBlocks().size();
 }
 

@@ -21,8 +21,11 @@ struct TrackedDeleter {
 };
 using TrackedPtr = std::unique_ptr<char, TrackedDeleter>;
 
-// Raw memory for the allocator; one implementation per platform.
+// Raw memory for the allocator, and the lock of its list of blocks; one
+// implementation per platform.
 void* RawBlockAlloc(size_t size, unsigned char& kind);
 void RawBlockFree(void* raw, unsigned char kind);
+void LockBlockList();
+void UnlockBlockList();
 
 }  // namespace quillo

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <mutex>
 
 #include "support/tracked.h"
 
@@ -10,5 +11,15 @@ void* RawBlockAlloc(size_t size, unsigned char& kind) {
 }
 
 void RawBlockFree(void* raw, unsigned char) { std::free(raw); }
+
+namespace {
+std::mutex& BlockListMutex() {
+  static std::mutex lock;
+  return lock;
+}
+}  // namespace
+
+void LockBlockList() { BlockListMutex().lock(); }
+void UnlockBlockList() { BlockListMutex().unlock(); }
 
 }  // namespace quillo

@@ -7,6 +7,16 @@ namespace quillo {
 namespace {
 constexpr unsigned char kVirtual = 1;
 constexpr unsigned char kHeap = 2;
+
+// Made on first use and never deleted: blocks may still be freed while the
+// library's statics are destroyed. A critical section, since the runtime
+// the product links for the oldest Windows it loads on has no std::mutex.
+CRITICAL_SECTION& BlockListSection() {
+  static CRITICAL_SECTION section;
+  static const bool ready = (InitializeCriticalSection(&section), true);
+  (void)ready;
+  return section;
+}
 }  // namespace
 
 // Small blocks come from the process heap, large ones (or when the heap
@@ -26,5 +36,8 @@ void RawBlockFree(void* raw, unsigned char kind) {
   if (kind == kHeap) HeapFree(GetProcessHeap(), 0, raw);
   else VirtualFree(raw, 0, MEM_RELEASE);
 }
+
+void LockBlockList() { EnterCriticalSection(&BlockListSection()); }
+void UnlockBlockList() { LeaveCriticalSection(&BlockListSection()); }
 
 }  // namespace quillo
