@@ -7,6 +7,9 @@ export WINEARCH=win64
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 WINE64=/usr/lib/wine/wine64
+# 32-bit programs (the product) run in the same prefix under the 32-bit
+# loader, emulated (scripts/setup32.sh); Wine's own processes stay 64-bit.
+WINE32=/usr/lib/wine/wine
 WINESERVER=/usr/lib/wine/wineserver64
 [ -x "$WINESERVER" ] || WINESERVER=/usr/lib/wine/wineserver
 
@@ -45,6 +48,13 @@ init_prefix() {
     done
     "$WINESERVER" -w
     touch "$WINEPREFIX/.quillo-ready"
+  fi
+  # wineboot fills syswow64 only when the 32-bit loader is there: bring a
+  # prefix made before it up to date (emulated: some minutes, once).
+  if [ -x "$WINE32" ] && [ ! -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]; then
+    echo "wine_env: adding the 32-bit part to the Wine prefix in $WINEPREFIX (once)"
+    "$WINE64" wineboot -u >/dev/null 2>&1
+    "$WINESERVER" -w
   fi
   # Wine's own fonts (Tahoma, and Marlett for the caption buttons) are not
   # always found where the package puts them; the prefix's Fonts folder is.

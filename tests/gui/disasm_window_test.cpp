@@ -11,6 +11,7 @@
 #include "../unit/disasm_examples.h"
 #include "editor_test_support.h"
 #include "gui_harness.h"
+#include "real_pe.h"
 
 using namespace gui;
 
@@ -64,12 +65,6 @@ Editor EditorWithSig(const std::string& name, const std::string& sig) {
   SetEditText(editor.name, name);
   SetEditText(editor.sig, sig);
   return editor;
-}
-
-uint32_t Read32(const std::string& bytes, size_t at) {
-  if (at + 4 > bytes.size()) return 0;
-  return static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8 |
-         static_cast<uint8_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
 }
 
 }  // namespace
@@ -160,24 +155,11 @@ TEST(DisAsmWindow, FileModeListsTheEntryPointOfARealPeFile) {
   const std::string file = ReadFileBytes(path);
   ASSERT_GT(file.size(), 0x200u);
 
-  // Where its entry point is, by its own section table.
-  const uint32_t nt = Read32(file, 0x3C);
-  const uint32_t entryRva = Read32(file, nt + 40);
-  const uint32_t sections = static_cast<uint8_t>(file[nt + 6]) | static_cast<uint8_t>(file[nt + 7]) << 8;
-  const uint32_t table = nt + 24 + (static_cast<uint8_t>(file[nt + 20]) | static_cast<uint8_t>(file[nt + 21]) << 8);
-  uint32_t entryOffset = 0, sectionEnd = 0;
-  for (uint32_t i = 0; i < sections; ++i) {
-    const uint32_t header = table + 40 * i;
-    const uint32_t va = Read32(file, header + 12), raw = Read32(file, header + 16), ptr = Read32(file, header + 20);
-    if (entryRva >= va && entryRva < va + raw) {
-      entryOffset = entryRva - va + ptr;
-      sectionEnd = ptr + raw;
-      break;
-    }
-  }
+  const PeEntryPoint entry = FindEntryPoint(file);
+  const uint32_t entryOffset = entry.offset, sectionEnd = entry.sectionEnd;
   ASSERT_NE(entryOffset, 0u);
   char address[16];
-  std::snprintf(address, sizeof address, "%08X: ", Read32(file, nt + 52) + entryRva);  // as the window reads ImageBase
+  std::snprintf(address, sizeof address, "%08X: ", entry.address);
   std::string entryHex;
   const uint32_t count = sectionEnd - entryOffset < 512 ? sectionEnd - entryOffset : 512;
   for (uint32_t i = 0; i < count; ++i) {

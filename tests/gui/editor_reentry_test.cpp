@@ -51,7 +51,7 @@ int WindowsOfThisThread() {
   int count = 0;
   EnumThreadWindows(
       GetCurrentThreadId(),
-      [](HWND, LPARAM param) -> BOOL {
+      [](HWND, LPARAM param) CALLBACK -> BOOL {
         ++*reinterpret_cast<int*>(param);
         return TRUE;
       },
@@ -65,7 +65,7 @@ int CountTopWindows(const char* className) {
     int count;
   } search{className, 0};
   EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
+      [](HWND window, LPARAM param) CALLBACK -> BOOL {
         auto* s = reinterpret_cast<Search*>(param);
         char name[128] = {};
         GetClassNameA(window, name, sizeof name);

@@ -3,11 +3,13 @@
 // close box hand back to the editor.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 #include "../unit/epsig_pe_image.h"
 #include "editor_test_support.h"
 #include "gui_harness.h"
+#include "real_pe.h"
 
 using namespace gui;
 using quillo::testpe::PatternText;
@@ -159,6 +161,30 @@ TEST(EpSigWindow, OneFileShowsItsBytesWithoutMasksAndCloseHandsThemBack) {
     EXPECT_TRUE(WaitForWindowGone(w.window));
     EXPECT_TRUE(WaitForText(editor.sig, PatternText(0x400, 120)));
     EXPECT_TRUE(IsChecked(editor.epOnly));
+  });
+}
+
+TEST(EpSigWindow, ARealProgramGivesTheBytesAtItsEntryPoint) {
+  // The stand-in host beside the tests: a PE file made by a real toolchain.
+  const std::string path = HostFolder() + "host.exe";
+  const std::string file = ReadFileBytes(path);
+  const PeEntryPoint entry = FindEntryPoint(file);
+  ASSERT_NE(entry.offset, 0u);
+  ASSERT_GE(entry.sectionEnd - entry.offset, 120u);
+  std::string expected;
+  for (uint32_t i = 0; i < 120; ++i) {
+    char pair[4];
+    std::snprintf(pair, sizeof pair, i ? " %02X" : "%02X", static_cast<uint8_t>(file[entry.offset + i]));
+    expected += pair;
+  }
+  WithEpSigWindow(path, [&](const Editor& editor, const EpSigWindow& w) {
+    ASSERT_EQ(ListBoxCount(w.list), 1);
+    const MessageBoxInfo box = ScanAndRead(w);
+    EXPECT_EQ(box.text, "Results:\r\n  No masked bytes\r\n  120 Total bytes \r\n");
+    EXPECT_EQ(Text(w.sigEdit), expected);
+    Click(w.close);
+    EXPECT_TRUE(WaitForWindowGone(w.window));
+    EXPECT_TRUE(WaitForText(editor.sig, expected));
   });
 }
 

@@ -94,7 +94,7 @@ HWND FindTopWindow(const char* className, const char* title) {
     HWND found;
   } search{className, title, nullptr};
   EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
+      [](HWND window, LPARAM param) CALLBACK -> BOOL {
         auto* s = reinterpret_cast<Search*>(param);
         if (!OwnedByThisProcess(window) || !IsWindowVisible(window) || !SameClass(window, s->className)) return TRUE;
         if (s->title) {

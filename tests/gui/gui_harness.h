@@ -31,6 +31,10 @@ std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
 
+// For several tests in one process (QUILLO_FRESH_HOST_FOLDER=1): the host's
+// folder is emptied of all but the programs before each test.
+void EmptyHostFolderBeforeEachTest();
+
 // Runs DoMyJob(owner, examined) here while `robot` runs on its own thread.
 // When the robot returns (or fails), any window it left open is closed and
 // unsaved-changes questions are answered No. Returns DoMyJob's result.

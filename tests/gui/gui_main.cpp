@@ -8,8 +8,12 @@
 #include <cstdlib>
 #include <thread>
 
+#include "gui_harness.h"
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  if (const char* fresh = std::getenv("QUILLO_FRESH_HOST_FOLDER"); fresh && *fresh == '1')
+    gui::EmptyHostFolderBeforeEachTest();
   const char* limit = std::getenv("QUILLO_GUI_TIMEOUT");
   const DWORD seconds = limit ? static_cast<DWORD>(std::atoi(limit)) : 120;
   std::thread([seconds] {

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The real product, the 32-bit Quillo.DLL, run here: the GUI tests are built
+# for i686 and a smoke set of them drives the DLL of build/win32 under Wine's
+# 32-bit loader, which runs under user-mode emulation (scripts/setup32.sh).
+# Starting an emulated Wine process costs minutes, so the whole set runs in
+# one test process (its folder emptied before each test), next to a Wine
+# server kept alive for the run. Skips, without failing, where this machine
+# cannot run 32-bit code.
+#   scripts/test32.sh                    the smoke set
+#   scripts/test32.sh --filter PATTERN   other GUI tests (a gtest filter)
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+cd "$ROOT"
+JOBS=${JOBS:-2}
+
+# One or two tests for each thing the product does, in the order a user meets them.
+SMOKE=(
+  'PluginEntry.*'
+  EditorList.ShowsTheDatabaseSortedByNameWithCounts
+  EditorList.HeaderClicksSortStablyByEachColumn
+  EditorFind.TypingSelectsThePrefixMatchThenTheSubstringMatch
+  EditorCommands.AddAsksAboutMatchingSignaturesThenStoresSorted
+  EditorCommands.UpdateOverwritesTheSelectedRowInPlace
+  EditorCommands.RemoveEmptiesTheSelectedRowAndClearsTheFields
+  EditorCommands.SaveDbWritesTheListAndKeepsTheOldFileAsBackup
+  EpSigWindow.ARealProgramGivesTheBytesAtItsEntryPoint
+  DisAsmWindow.FileModeListsTheEntryPointOfARealPeFile
+  OptionsWindow.AFreshUserSeesTheDefaults
+  About.EveryWayOfClosingEndsTheScrollerBeforeTheWindowIsGone
+  Cleanup.DupePromptIsABorderlessFourButtonBoxOverTheDisabledEditor
+  ImportDrop.DroppedUserDatabaseAddsItsNewSignatures
+)
+filter=$(IFS=:; echo "${SMOKE[*]}")
+[ "${1:-}" = "--filter" ] && filter=${2:?usage: test32.sh [--filter PATTERN]}
+
+bash scripts/setup.sh
+if ! bash scripts/setup32.sh --check; then
+  echo "test32: skipped: this machine cannot run 32-bit Windows programs (see scripts/setup32.sh)"
+  exit 0
+fi
+
+echo "== 32-bit product and GUI tests for i686"
+cmake -S . -B build/win32 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw32.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/win32 -j"$JOBS" --target Quillo
+cmake -S . -B build/win32-gui -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw32-posix.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DQUILLO_GUI_TESTS=ON >/dev/null
+cmake --build build/win32-gui -j"$JOBS" --target gui_tests host
+
+# The test process's folder is the host's folder: the i686 tests and host
+# beside the product DLL.
+run=build/win32-gui/run
+rm -rf "$run"
+mkdir -p "$run"
+cp build/win32-gui/gui_tests.exe build/win32-gui/host.exe build/win32/Quillo.DLL "$run/"
+
+# shellcheck source=wine_env.sh
+source scripts/wine_env.sh
+trap '"$WINESERVER" -k >/dev/null 2>&1 || true; stop_display' EXIT
+start_display
+init_prefix
+"$WINESERVER" -p >/dev/null 2>&1 </dev/null || true
+
+echo "== 32-bit GUI smoke set under emulated Wine (one process; a few minutes)"
+log=build/win32-gui/test32.log
+start=$(date +%s)
+set +e
+# Output to a file, not a pipe: Wine's helper processes keep inherited pipes open.
+QUILLO_FRESH_HOST_FOLDER=1 QUILLO_GUI_TIMEOUT=${QUILLO_GUI_TIMEOUT:-1500} \
+  "$WINE32" "$run/gui_tests.exe" "--gtest_filter=$filter" >"$log" 2>&1 </dev/null
+rc=$?
+set -e
+grep -E "^\[ +(OK|FAILED) +\]|^gui_tests:" "$log" | grep -v "listed below" || true
+passed=$(grep -cE "^\[ +OK +\]" "$log" || true)
+failed=$(grep -E "^\[ +FAILED +\] [A-Za-z]" "$log" | grep -vc "listed below" || true)
+selected=$(grep -oE "^\[==========\] Running [0-9]+ test" "$log" | grep -oE "[0-9]+" | head -1)
+if [ $rc -ne 0 ] || [ $((passed + failed)) -ne "${selected:-0}" ]; then
+  # A crash or the watchdog: the tests that did not report count as failed.
+  unreported=$(( ${selected:-1} - passed - failed ))
+  failed=$(( failed + (unreported > 0 ? unreported : 0) ))
+  [ "$failed" -gt 0 ] || failed=1
+fi
+[ "$failed" -eq 0 ] || tail -n 60 "$log"
+echo "test32: run took $(( $(date +%s) - start )) s"
+echo "test32: $passed passed, $failed failed"
+[ "$failed" -eq 0 ] && [ $rc -eq 0 ]
