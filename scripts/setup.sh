@@ -23,3 +23,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
+
+# 32-bit Windows programs (the product itself) under emulation; skips with a
+# message where this machine cannot run them.
+bash "$(dirname "$0")/setup32.sh"

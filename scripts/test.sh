@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole test run: native unit tests (plain and under sanitizers), the
-# static check of the 32-bit product, and the GUI tests of the 64-bit build
-# under Wine. Installs what it needs first.
+# static check of the 32-bit product, the GUI tests of the 64-bit build
+# under Wine, and a smoke set of them against the 32-bit product under
+# emulated 32-bit Wine (scripts/test32.sh). Installs what it needs first.
 #   scripts/test.sh            everything
 #   scripts/test.sh --quick    native unit tests only
 set -euo pipefail
@@ -33,6 +34,19 @@ run_ctest() {  # build dir, label
   return $rc
 }
 
+# Adds a "NAME: N passed, N failed" line to the totals; false when it is
+# missing or counts a failure.
+count_line() {  # line, label
+  if [[ "$1" =~ ([0-9]+)\ passed,\ ([0-9]+)\ failed ]]; then
+    total_pass=$((total_pass + BASH_REMATCH[1])); total_fail=$((total_fail + BASH_REMATCH[2]))
+    summary+=("$2: ${BASH_REMATCH[1]} passed, ${BASH_REMATCH[2]} failed")
+    [ "${BASH_REMATCH[2]}" -eq 0 ]
+  else
+    total_fail=$((total_fail + 1)); summary+=("$2: did not run")
+    return 1
+  fi
+}
+
 status=0
 echo "== native build and unit tests"
 cmake -S . -B build/native -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -58,6 +72,13 @@ if [ $quick -eq 0 ]; then
   else
     total_fail=$((total_fail + 1)); summary+=("dll check: 0 passed, 1 failed"); status=1
   fi
+  set +e
+  planted=$(bash tests/dll/check_dll_test.sh 2>&1)
+  planted_rc=$?
+  set -e
+  echo "$planted"
+  count_line "$(tail -1 <<<"$planted")" "dll check, planted imports" || status=1
+  [ $planted_rc -eq 0 ] || status=1
 
   echo "== 64-bit build and GUI tests under Wine"
   cmake -S . -B build/win64 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw64.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -87,6 +108,19 @@ if [ $quick -eq 0 ]; then
     total_fail=$((total_fail + 1)); summary+=("gui: did not run")
   fi
   [ $gui_rc -eq 0 ] || status=1
+
+  echo "== the 32-bit product under emulated 32-bit Wine"
+  set +e
+  bash scripts/test32.sh > build/test32.log 2>&1
+  t32_rc=$?
+  set -e
+  cat build/test32.log
+  if grep -q "^test32: skipped" build/test32.log; then
+    summary+=("32-bit GUI smoke: skipped (no 32-bit emulation here)")
+  else
+    count_line "$(grep -E "^test32: [0-9]+ passed" build/test32.log | tail -1)" "32-bit GUI smoke" || status=1
+    [ $t32_rc -eq 0 ] || status=1
+  fi
 fi
 
 echo

@@ -10,6 +10,23 @@ WINE64=/usr/lib/wine/wine64
 # 32-bit programs (the product) run in the same prefix under the 32-bit
 # loader, emulated (scripts/setup32.sh); Wine's own processes stay 64-bit.
 WINE32=/usr/lib/wine/wine
+
+# Under emulation a 32-bit Wine process spends a minute reserving its
+# address space unless scripts/noreplace_mmap.c is preloaded into it. The
+# loader picks the library for its own architecture ($LIB); the 64-bit one
+# is empty, so that 64-bit programs take the same setting quietly.
+build_mmap_fix() {
+  local dir="$ROOT/build/wine-preload" src="$ROOT/scripts/noreplace_mmap.c"
+  local lib32="$dir/lib/i386-linux-gnu/noreplace_mmap.so" lib64="$dir/lib/x86_64-linux-gnu/noreplace_mmap.so"
+  [[ "$dir" != *[[:space:]:]* ]] || return 0  # the variable splits paths at blanks and colons
+  if [ ! -f "$lib32" ] || [ "$src" -nt "$lib32" ] || [ ! -f "$lib64" ]; then
+    mkdir -p "$(dirname "$lib32")" "$(dirname "$lib64")"
+    gcc -m32 -O2 -fPIC -shared -nostdlib -o "$lib32" "$src" &&
+      gcc -O2 -fPIC -shared -nostdlib -x c /dev/null -o "$lib64" || return 0
+  fi
+  export LD_PRELOAD="$dir/\$LIB/noreplace_mmap.so${LD_PRELOAD:+ $LD_PRELOAD}"
+}
+if [ -x "$WINE32" ]; then build_mmap_fix; fi
 WINESERVER=/usr/lib/wine/wineserver64
 [ -x "$WINESERVER" ] || WINESERVER=/usr/lib/wine/wineserver
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -17,9 +18,20 @@ namespace {
 constexpr const char* kSettingsKey = "Tervane\\Vorn Plugins\\Quillo";
 constexpr UINT kSendTimeoutMs = 5000;
 
+// Emulated runs (scripts/test32.sh) are several times slower: every deadline
+// is stretched by QUILLO_GUI_TIME_SCALE.
+int TimeScale() {
+  static const int scale = [] {
+    const char* text = std::getenv("QUILLO_GUI_TIME_SCALE");
+    const int n = text ? std::atoi(text) : 1;
+    return n > 0 ? n : 1;
+  }();
+  return scale;
+}
+
 LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   DWORD_PTR result = 0;
-  SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, kSendTimeoutMs, &result);
+  SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, kSendTimeoutMs * TimeScale(), &result);
   return static_cast<LRESULT>(result);
 }
 
@@ -79,7 +91,7 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs) * TimeScale();
   for (;;) {
     if (condition()) return true;
     if (std::chrono::steady_clock::now() > deadline) return false;
@@ -146,7 +158,7 @@ void SetEditText(HWND edit, const std::string& text) {
   auto* copy = new std::string(text);
   DWORD_PTR result = 0;
   if (SendMessageTimeoutA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(copy->c_str()), SMTO_NORMAL,
-                          kSendTimeoutMs, &result))
+                          kSendTimeoutMs * TimeScale(), &result))
     delete copy;
 }
 
