@@ -8,6 +8,7 @@
 # cannot run 32-bit code.
 #   scripts/test32.sh                    the smoke set
 #   scripts/test32.sh --filter PATTERN   other GUI tests (a gtest filter)
+# With QUILLO_SHOTS=DIR the tests that take screenshots write them there (PNG).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
@@ -63,12 +64,22 @@ init_prefix
 echo "== 32-bit GUI smoke set under emulated Wine (one process; a few minutes)"
 log=build/win32-gui/test32.log
 start=$(date +%s)
+shots=""
+if [ -n "${QUILLO_SHOTS:-}" ]; then
+  mkdir -p "$QUILLO_SHOTS"
+  shots="Z:$(readlink -f "$QUILLO_SHOTS" | tr '/' '\\')"
+fi
 set +e
 # Output to a file, not a pipe: Wine's helper processes keep inherited pipes open.
-QUILLO_FRESH_HOST_FOLDER=1 QUILLO_GUI_TIMEOUT=${QUILLO_GUI_TIMEOUT:-1500} \
+QUILLO_FRESH_HOST_FOLDER=1 QUILLO_GUI_TIME_SCALE=3 QUILLO_GUI_TIMEOUT=${QUILLO_GUI_TIMEOUT:-1500} QUILLO_SHOTS="$shots" \
   "$WINE32" "$run/gui_tests.exe" "--gtest_filter=$filter" >"$log" 2>&1 </dev/null
 rc=$?
 set -e
+if [ -n "$shots" ]; then
+  for bmp in "$QUILLO_SHOTS"/*.bmp; do
+    [ -f "$bmp" ] && convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"
+  done
+fi
 grep -E "^\[ +(OK|FAILED) +\]|^gui_tests:" "$log" | grep -v "listed below" || true
 passed=$(grep -cE "^\[ +OK +\]" "$log" || true)
 failed=$(grep -E "^\[ +FAILED +\] [A-Za-z]" "$log" | grep -vc "listed below" || true)

@@ -54,6 +54,32 @@ std::string StripAmpersands(const std::string& text) {
   return out;
 }
 
+#if defined(__i386__)
+// The host calls DoMyJob with the C convention and may keep no frame
+// pointer to fall back on: an export that pops its own arguments (stdcall)
+// would wreck its stack. Call it like that and tell whether the stack
+// pointer came back where the convention leaves it (it is restored anyway).
+int CallDoMyJobChecked(DoMyJobFn doMyJob, HWND owner, const char* path, bool& stackKept) {
+  int result;
+  unsigned before, after;
+  __asm__ volatile(
+      "movl %%esp, %%esi\n\t"
+      "pushl $0\n\t"
+      "pushl $0\n\t"
+      "pushl %%ecx\n\t"
+      "pushl %%edx\n\t"
+      "call *%%ebx\n\t"
+      "addl $16, %%esp\n\t"
+      "movl %%esp, %%edi\n\t"
+      "movl %%esi, %%esp"
+      : "=a"(result), "=S"(before), "=D"(after), "+c"(path), "+d"(owner)
+      : "b"(doMyJob)
+      : "memory", "cc");
+  stackKept = before == after;
+  return result;
+}
+#endif
+
 }  // namespace
 
 Plugin& LoadPlugin() {
@@ -414,7 +440,13 @@ int RunEditor(const std::function<void()>& robot, const std::string& examined, H
     robot();
     CloseEverything(editorDone);
   });
+#if defined(__i386__)
+  bool stackKept = true;
+  const int result = CallDoMyJobChecked(plugin.DoMyJob, owner, examined.c_str(), stackKept);
+  EXPECT_TRUE(stackKept) << "DoMyJob did not return as a C-convention function does";
+#else
   const int result = plugin.DoMyJob(owner, examined.c_str(), 0, 0);
+#endif
   editorDone = true;
   robotThread.join();
   return result;
