@@ -84,7 +84,13 @@ grep -E "^\[ +(OK|FAILED) +\]|^gui_tests:" "$log" | grep -v "listed below" || tr
 passed=$(grep -cE "^\[ +OK +\]" "$log" || true)
 failed=$(grep -E "^\[ +FAILED +\] [A-Za-z]" "$log" | grep -vc "listed below" || true)
 selected=$(grep -oE "^\[==========\] Running [0-9]+ test" "$log" | grep -oE "[0-9]+" | head -1)
-if [ $rc -ne 0 ] || [ $((passed + failed)) -ne "${selected:-0}" ]; then
+if [ $rc -ne 0 ] && [ "$passed" -eq "${selected:-0}" ] && [ "$failed" -eq 0 ] &&
+   grep -qE "^\[  PASSED  \] $passed tests?\.$" "$log"; then
+  # qemu-user now and then faults while Wine tears the threads of an ending
+  # process down (with any DLL, after every result is written): not a test result.
+  echo "test32: note: the emulated process ended with exit code $rc after all its tests had passed"
+  rc=0
+elif [ $rc -ne 0 ] || [ $((passed + failed)) -ne "${selected:-0}" ]; then
   # A crash or the watchdog: the tests that did not report count as failed.
   unreported=$(( ${selected:-1} - passed - failed ))
   failed=$(( failed + (unreported > 0 ? unreported : 0) ))

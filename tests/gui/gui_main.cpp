@@ -22,12 +22,5 @@ int main(int argc, char** argv) {
     std::fflush(stderr);
     TerminateProcess(GetCurrentProcess(), 3);
   }).detach();
-  const int result = RUN_ALL_TESTS();
-  // Every result is written. Under emulated 32-bit Wine the threads that
-  // GoogleTest leaves waiting crash the process while it exits, so end it
-  // here, as the watchdog would.
-  std::fflush(stdout);
-  std::fflush(stderr);
-  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(result));
-  return result;
+  return RUN_ALL_TESTS();
 }
