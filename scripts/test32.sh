@@ -2,9 +2,9 @@
 # The real product, the 32-bit Quillo.DLL, run here: the GUI tests are built
 # for i686 and a smoke set of them drives the DLL of build/win32 under Wine's
 # 32-bit loader, which runs under user-mode emulation (scripts/setup32.sh).
-# Starting an emulated Wine process costs minutes, so the whole set runs in
-# one test process (its folder emptied before each test), next to a Wine
-# server kept alive for the run. Skips, without failing, where this machine
+# An emulated Wine process takes some ten seconds to start on a busy
+# machine, so the whole set runs in one test process (its folder emptied
+# before each test), next to a Wine server kept alive for the run. Skips, without failing, where this machine
 # cannot run 32-bit code.
 #   scripts/test32.sh                    the smoke set
 #   scripts/test32.sh --filter PATTERN   other GUI tests (a gtest filter)

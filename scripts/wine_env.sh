@@ -67,7 +67,7 @@ init_prefix() {
     touch "$WINEPREFIX/.quillo-ready"
   fi
   # wineboot fills syswow64 only when the 32-bit loader is there: bring a
-  # prefix made before it up to date (emulated: some minutes, once).
+  # prefix made before it up to date (once).
   if [ -x "$WINE32" ] && [ ! -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]; then
     echo "wine_env: adding the 32-bit part to the Wine prefix in $WINEPREFIX (once)"
     "$WINE64" wineboot -u >/dev/null 2>&1

@@ -1,6 +1,6 @@
-// Several tests in one process: starting a Wine process costs minutes under
-// emulation, so the 32-bit run keeps one test process and empties its folder
-// (the host's folder) before each test instead, leaving only the programs.
+// Several tests in one process: an emulated Wine process is slow to start,
+// so the 32-bit run keeps one test process and empties its folder (the
+// host's folder) before each test instead, leaving only the programs.
 #include <windows.h>
 
 #include <gtest/gtest.h>
