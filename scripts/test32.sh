@@ -75,6 +75,7 @@ QUILLO_FRESH_HOST_FOLDER=1 QUILLO_GUI_TIME_SCALE=3 QUILLO_GUI_TIMEOUT=${QUILLO_G
   "$WINE32" "$run/gui_tests.exe" "--gtest_filter=$filter" >"$log" 2>&1 </dev/null
 rc=$?
 set -e
+sed -i 's/\r$//' "$log"  # Windows line ends
 if [ -n "$shots" ]; then
   for bmp in "$QUILLO_SHOTS"/*.bmp; do
     [ -f "$bmp" ] && convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"
