@@ -5,7 +5,8 @@ UserDB.TXT, backups, manifests and downloads never leak between tests.
 
 usage: run_gui_tests.py BUILD_DIR [--filter GLOB] [--shots DIR] [--jobs N]
 Expects the environment of scripts/wine_env.sh (WINEPREFIX, DISPLAY).
-Prints one line per test and ends with "N passed, N failed".
+Prints one line per test (PASS, FAIL or SKIP) and ends with "N passed, N failed,
+N skipped".
 """
 import argparse
 import concurrent.futures
@@ -59,8 +60,13 @@ def run_one(build, work, name, shots, timeout):
     start = time.time()
     code, out = run_wine([os.path.join(folder, "gui_tests.exe"), "--gtest_filter=" + name],
                          os.path.join(folder, "output.log"), timeout + 30, env)
-    ok = code == 0 and "[  PASSED  ] 1 test" in out
-    return name, ok, time.time() - start, out
+    if code == 0 and "[  SKIPPED ] 1 test" in out:
+        result = "SKIP"
+    elif code == 0 and "[  PASSED  ] 1 test" in out:
+        result = "PASS"
+    else:
+        result = "FAIL"
+    return name, result, time.time() - start, out
 
 
 def main():
@@ -80,16 +86,14 @@ def main():
     if not tests:
         print("run_gui_tests: no test matched", file=sys.stderr)
         return 1
-    passed = failed = 0
+    counts = {"PASS": 0, "FAIL": 0, "SKIP": 0}
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
         futures = [pool.submit(run_one, build, work, t, args.shots, args.timeout) for t in tests]
         for fut in futures:
-            name, ok, secs, out = fut.result()
-            print(("PASS " if ok else "FAIL ") + name + " (%.1fs)" % secs, flush=True)
-            if ok:
-                passed += 1
-            else:
-                failed += 1
+            name, result, secs, out = fut.result()
+            print(result + " " + name + " (%.1fs)" % secs, flush=True)
+            counts[result] += 1
+            if result == "FAIL":
                 print("    " + "\n    ".join(out.strip().splitlines()[-40:]), flush=True)
     if args.shots:
         for f in os.listdir(args.shots):
@@ -97,8 +101,9 @@ def main():
                 src = os.path.join(args.shots, f)
                 subprocess.run(["convert", src, src[:-4] + ".png"], check=False)
                 os.remove(src)
-    print("gui: %d passed, %d failed" % (passed, failed))
-    return 0 if failed == 0 else 1
+    # A skipped test (one that was not asked for, such as a timing) counts as neither.
+    print("gui: %d passed, %d failed, %d skipped" % (counts["PASS"], counts["FAIL"], counts["SKIP"]))
+    return 0 if counts["FAIL"] == 0 else 1
 
 
 if __name__ == "__main__":

@@ -102,7 +102,7 @@ if [ $quick -eq 0 ]; then
   stop_display
   line=$(grep -E "^gui: [0-9]+ passed, [0-9]+ failed" <<<"$gui_out" | tail -1)
   if [ -n "$line" ]; then
-    p=$(sed -E 's/gui: ([0-9]+) passed.*/\1/' <<<"$line"); f=$(sed -E 's/.* ([0-9]+) failed/\1/' <<<"$line")
+    p=$(sed -E 's/gui: ([0-9]+) passed.*/\1/' <<<"$line"); f=$(sed -E 's/.* ([0-9]+) failed.*/\1/' <<<"$line")
     total_pass=$((total_pass + p)); total_fail=$((total_fail + f)); summary+=("$line")
   else
     total_fail=$((total_fail + 1)); summary+=("gui: did not run")

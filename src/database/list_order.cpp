@@ -30,25 +30,38 @@ std::vector<int32_t> SortedSlots() {
   }
 }
 
+void ForgetAll(FollowedSlots follow) {
+  for (int32_t* slot : follow) *slot = -1;
+}
+
 }  // namespace
 
-void SortDatabase() {
-  if (ItemCount < 2) {
+void SortDatabase(FollowedSlots follow) {
+  if (ItemCount == 0) {
+    ForgetAll(follow);
     Ui.ShowStatus("");
     return;
   }
-  Ui.ShowStatus(std::string("Sorting Database by ") + SortColumnLabel(SortColumn) + " .. ");
+  if (ItemCount >= 2) Ui.ShowStatus(std::string("Sorting Database by ") + SortColumnLabel(SortColumn) + " .. ");
+  for (int32_t* slot : follow) *slot = CompactedIndex(*slot);
   CompactDatabase();
   // Moving entries changes no name or signature, so the totals stay right
   // and no recount is asked for (on 50,000 signatures it would cost more
   // than the sort).
-  if (ItemCount >= 2) ApplyOrder(Database, SortedSlots());
+  if (ItemCount >= 2) {
+    const std::vector<int32_t> order = SortedSlots();
+    for (int32_t* slot : follow) *slot = PlaceInOrder(order, *slot);
+    ApplyOrder(Database, order);
+  }
   Ui.ShowStatus("");
 }
 
-void RefreshStore() {
-  if (ItemCount == 0) return;
-  SortDatabase();
+void RefreshStore(FollowedSlots follow) {
+  if (ItemCount == 0) {
+    ForgetAll(follow);
+    return;
+  }
+  SortDatabase(follow);
   SigTotal = ItemCount;
   Ui.ShowStatus("");
 }

@@ -57,10 +57,11 @@ bool SigsMatchMasked(std::string_view textA, std::string_view textB) {
   return true;
 }
 
-int32_t CountSigMatches(std::string_view text) {
+int32_t CountSigMatches(std::string_view text, int32_t except) {
   if (text.empty()) return 0;
   int32_t count = 0;
   for (int32_t i = 0; i < ItemCount; ++i) {
+    if (i == except) continue;
     const std::string& sig = Database[static_cast<size_t>(i)].Sig;
     if (!sig.empty() && SigsMatchMasked(text, sig)) ++count;
   }

@@ -16,7 +16,8 @@ std::string FormatSig(std::string_view text);
 // True when one signature agrees with the start of the other over the whole
 // length of the shorter one, "??" on either side agreeing with anything.
 bool SigsMatchMasked(std::string_view a, std::string_view b);
-// The number of slots of the store whose Sig matches `text` (masked).
-int32_t CountSigMatches(std::string_view text);
+// The number of slots of the store whose Sig matches `text` (masked),
+// leaving out slot `except` (the entry an update is about to overwrite).
+int32_t CountSigMatches(std::string_view text, int32_t except = -1);
 
 }  // namespace quillo

@@ -87,6 +87,11 @@ std::vector<int32_t> OrderByNumber(int32_t count, SlotNumber number) {
   return SlotsOf(keyed);
 }
 
+int32_t PlaceInOrder(const std::vector<int32_t>& order, int32_t slot) {
+  if (slot < 0 || static_cast<size_t>(slot) >= order.size()) return slot < 0 ? -1 : slot;
+  return static_cast<int32_t>(std::find(order.begin(), order.end(), slot) - order.begin());
+}
+
 // Follows each cycle of the permutation once, holding one entry aside.
 void ApplyOrder(std::vector<TItem>& items, const std::vector<int32_t>& order) {
   std::vector<bool> placed(order.size(), false);

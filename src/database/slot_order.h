@@ -21,6 +21,9 @@ using SlotNumber = int64_t (*)(int32_t slot);
 std::vector<int32_t> OrderByTextNoCase(int32_t count, SlotText text);
 // Slots 0 .. count-1 by ascending number, equal numbers in slot order.
 std::vector<int32_t> OrderByNumber(int32_t count, SlotNumber number);
+// Where `slot` is once `order` has been applied: the index that holds it
+// (the slot itself when it lies beyond the order, -1 for -1).
+int32_t PlaceInOrder(const std::vector<int32_t>& order, int32_t slot);
 // Rearranges the first order.size() slots so that slot i holds what was in
 // slot order[i]; each entry is moved about once.
 void ApplyOrder(std::vector<TItem>& items, const std::vector<int32_t>& order);

@@ -45,6 +45,13 @@ void CompactDatabase() {
   ItemCount = static_cast<int32_t>(kept);
 }
 
+int32_t CompactedIndex(int32_t slot) {
+  if (slot < 0 || slot >= ItemCount || Database[static_cast<size_t>(slot)].Name.empty()) return -1;
+  int32_t before = 0;
+  for (int32_t i = 0; i < slot; ++i) before += !Database[static_cast<size_t>(i)].Name.empty();
+  return before;
+}
+
 int32_t NamedSlotCount() {
   int32_t named = 0;
   for (int32_t i = 0; i < ItemCount; ++i) named += !Database[static_cast<size_t>(i)].Name.empty();

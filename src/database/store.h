@@ -30,6 +30,9 @@ int32_t AppendItem();
 void EmptyItem(int32_t index);
 // Moves every named slot to the front in order; ItemCount := their number.
 void CompactDatabase();
+// The index slot `slot` will have after CompactDatabase; -1 when it is
+// emptied (or outside the store) and will be dropped.
+int32_t CompactedIndex(int32_t slot);
 // The number of slots 0 .. ItemCount-1 with a name (the signatures).
 int32_t NamedSlotCount();
 // Counts SigTotal and DodgyTotal again and clears RecountNeeded.

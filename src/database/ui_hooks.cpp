@@ -9,10 +9,11 @@ void NoStatus(const std::string&) {}
 int NoAnswer(const std::string&, const std::string&) { return DupeClosed; }
 void NoNotice(NoticeKind, const std::string&, const std::string&) {}
 bool NoYes(const std::string&, const std::string&) { return false; }
+void StoreRefresh() { RefreshStore(); }
 }  // namespace
 
-UiHooks Ui = {NoStatus, NoAnswer, NoNotice, NoYes, RefreshStore};
+UiHooks Ui = {NoStatus, NoAnswer, NoNotice, NoYes, StoreRefresh};
 
-void ResetUiHooks() { Ui = UiHooks{NoStatus, NoAnswer, NoNotice, NoYes, RefreshStore}; }
+void ResetUiHooks() { Ui = UiHooks{NoStatus, NoAnswer, NoNotice, NoYes, StoreRefresh}; }
 
 }  // namespace quillo

@@ -89,7 +89,6 @@ bool LoadDatabase(const std::string& importPath) {
 }
 
 SaveResult SaveDatabase() {
-  if (ItemCount == 0) return SaveResult::NothingToSave;
   Ui.ShowStatus("Saving UserDB.TXT ..");
   const std::string path = UserDbPath();
   // Without a backup a save that goes wrong half way would leave the user

@@ -25,12 +25,12 @@ bool LoadDatabase(const std::string& importPath);
 // way after `entriesRead` entries. Used by every reader facing the editor.
 void ReportReadFailure(ReadResult result, const std::string& path, int32_t entriesRead);
 
-enum class SaveResult { Saved, NothingToSave, Failed };
+enum class SaveResult { Saved, Failed };
 
 // Writes the store to UserDB.TXT after copying the previous file to
-// UserDB.TXT.BAK. An empty store is not saved (nothing shown). When the
-// backup or the file cannot be written the previous UserDB.TXT stays as it
-// was, NotSaved stays set and the user is told why.
+// UserDB.TXT.BAK; an empty store gives the two header lines and no entries.
+// When the backup or the file cannot be written the previous UserDB.TXT
+// stays as it was, NotSaved stays set and the user is told why.
 SaveResult SaveDatabase();
 
 }  // namespace quillo

@@ -144,6 +144,8 @@ LRESULT CALLBACK GetEpSigWndProc(HWND window, UINT message, WPARAM wParam, LPARA
 
 std::string ShowGetEpSig(HWND owner, const std::string& examinedFile) {
   StartFile = examinedFile;
+  // What an earlier opening merged is not this opening's result.
+  MergedSig.clear();
   RegisterWindowClass(kClassName, GetEpSigWndProc, CS_DROPSHADOW | CS_PARENTDC);
   HFONT textFont = MakeFont("Tahoma", -13);
   HFONT buttonFont = MakeFont("Tahoma", -12);

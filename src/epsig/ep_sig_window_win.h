@@ -18,7 +18,8 @@ extern HWND ScanButton;
 extern HWND CloseButton;
 
 // The examined file the window was last opened with, and the signature it
-// ends with (kept from one opening to the next).
+// ends with (cleared when it opens, so closing it without a Scan or Close
+// hands back nothing).
 extern std::string StartFile;
 extern std::string MergedSig;
 

@@ -18,6 +18,7 @@
 #include "shell/editor_search_win.h"
 #include "shell/editor_win.h"
 #include "shell/field_store_win.h"
+#include "shell/picked_entry_win.h"
 #include "shell/secondary_windows_win.h"
 #include "shell/sig_list_win.h"
 #include "support/clipboard.h"
@@ -32,11 +33,13 @@ constexpr const char* kCrLf = "\r\n";
 
 void FocusFind() { SetFocus(FindEdit); }
 
+// The fields then come from no entry, so no row stays selected either.
 void ClearEditFields() {
   ClearTextBuffer();
   SetWindowTextA(NameEdit, "");
   SetWindowTextA(SigEdit, "");
   SendMessageA(EpOnlyCheck, BM_SETCHECK, BST_CHECKED, 0);
+  ForgetPick();
 }
 
 void ShowCounts() {
@@ -76,25 +79,30 @@ void AddCommand() {
   FocusFind();
 }
 
+// Overwrites the entry the fields came from; the entry is not one of the
+// signatures its own signature matches.
 void UpdateCommand() {
-  const std::string sig = FormatSig(ReadFieldText(SigEdit));
-  if (ConfirmMatches(CountSigMatches(sig), "update")) {
-    const int row = SelectedRow();
-    if (row >= 0 && StoreFromFields(row, false)) ShowCounts();
+  const int32_t slot = ActiveSlot();
+  if (slot >= 0) {
+    const std::string sig = FormatSig(ReadFieldText(SigEdit));
+    const bool confirmed = ConfirmMatches(CountSigMatches(sig, slot), "update");
+    if (confirmed && slot == ActiveSlot() && StoreFromFields(slot, false)) ShowCounts();
   }
   FocusFind();
 }
 
+// Empties the entry the fields came from. The fields are cleared first, so
+// that a row the search then selects fills them again.
 void RemoveCommand() {
-  const int row = SelectedRow();
-  if (row >= 0 && row < ItemCount) {
-    EmptyItem(row);
+  const int32_t slot = ActiveSlot();
+  ClearEditFields();
+  if (slot >= 0) {
+    EmptyItem(slot);
     RecountNeeded = true;
     NotSaved = true;
     RefreshList();
     ReRunSearch();
   }
-  ClearEditFields();
   ShowStatus("");
   FocusFind();
 }

@@ -10,6 +10,7 @@
 #include "shell/editor_controls_win.h"
 #include "shell/editor_resources_win.h"
 #include "shell/editor_ui_hooks_win.h"
+#include "shell/picked_entry_win.h"
 #include "shell/rating_marks_win.h"
 #include "shell/sig_list_win.h"
 #include "shell/sig_row_paint_win.h"
@@ -88,8 +89,8 @@ HWND CreateEditorWindow(HWND owner) {
 
 void SetInitialControlStates() {
   SendMessageA(EpOnlyCheck, BM_SETCHECK, BST_CHECKED, 0);
-  EnableWindow(UpdateButton, FALSE);
-  EnableWindow(RemoveButton, FALSE);
+  PickedSlot = -1;
+  EnableRowCommands(false);
   EnableWindow(DisAsmEpButton, IsFile(ExaminedFile));
 }
 
@@ -113,6 +114,7 @@ void ShowEditor(HWND owner, const std::string& examinedFile) {
   if (MainWnd) {
     InstallEditorUiHooks();
     CreateEditorControls(MainWnd, fonts);
+    TakeEnterInList();
     SetInitialControlStates();
     UpdateWindow(MainWnd);
     CreateMarkDcs(MainWnd);

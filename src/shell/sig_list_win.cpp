@@ -6,6 +6,7 @@
 #include "database/store.h"
 #include "shell/editor_search_win.h"
 #include "shell/editor_controls_win.h"
+#include "shell/picked_entry_win.h"
 #include "shell/row_texts.h"
 #include "support/window_recipe_win.h"
 
@@ -41,20 +42,41 @@ void OnHeaderClick(const NMLISTVIEW* click) {
   ReRunSearch();
 }
 
-// A click or Enter in the list: the buttons that need a row follow the
-// selection, and the selected entry fills the fields.
-void OnSelectionPicked() {
+// A click in the list: the buttons that need a row follow the selection,
+// and the selected entry fills the fields.
+void OnRowClicked() {
   const int row = SelectedRow();
-  EnableWindow(UpdateButton, row >= 0);
-  EnableWindow(RemoveButton, row >= 0);
-  if (row < 0 || row >= ItemCount) return;
-  const TItem& item = Database[static_cast<size_t>(row)];
-  SetWindowTextA(NameEdit, item.Name.c_str());
-  SetWindowTextA(SigEdit, item.Sig.c_str());
-  SendMessageA(EpOnlyCheck, BM_SETCHECK, item.EpOnly ? BST_CHECKED : BST_UNCHECKED, 0);
+  EnableRowCommands(row >= 0);
+  PickRow(row);
+}
+
+// Enter in the list: the focused row, selected if it was not, fills the
+// fields.
+void OnEnter() {
+  const int row = FocusedRow();
+  if (row < 0) return;
+  if (SelectedRow() != row) SelectRow(row);
+  PickRow(row);
+}
+
+WNDPROC g_listProc = nullptr;
+
+// The editor's loop hands keys to the dialog manager first, which takes
+// Enter for a default button; the list asks for Enter, so that it reaches
+// the list and comes back as NM_RETURN.
+LRESULT CALLBACK ListKeysProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = CallWindowProcA(g_listProc, window, message, wParam, lParam);
+  if (message != WM_GETDLGCODE || !lParam) return result;
+  const MSG* key = reinterpret_cast<const MSG*>(lParam);
+  return key->message == WM_KEYDOWN && key->wParam == VK_RETURN ? result | DLGC_WANTMESSAGE : result;
 }
 
 }  // namespace
+
+void TakeEnterInList() {
+  g_listProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(SigList, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListKeysProc)));
+}
 
 void AddColumns() {
   for (int column = 0; column < kColumnCount; ++column) {
@@ -75,10 +97,15 @@ LRESULT OnSigListNotify(const NMHDR* header) {
     case LVN_COLUMNCLICK:
       OnHeaderClick(reinterpret_cast<const NMLISTVIEW*>(header));
       break;
+    case LVN_ITEMCHANGED:
+      OnListItemChanged(reinterpret_cast<const NMLISTVIEW*>(header));
+      break;
     case NM_CLICK:
-    case NM_RETURN:
     case NM_KEYDOWN:
-      OnSelectionPicked();
+      OnRowClicked();
+      break;
+    case NM_RETURN:
+      OnEnter();
       break;
     default:
       break;
@@ -96,6 +123,10 @@ int SelectedRow() {
       SendMessageA(SigList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED | LVNI_SELECTED));
   if (focused >= 0) return focused;
   return static_cast<int>(SendMessageA(SigList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
+int FocusedRow() {
+  return static_cast<int>(SendMessageA(SigList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
 }
 
 namespace {
@@ -118,20 +149,26 @@ void SelectRow(int row) {
   SetRowState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED | LVIS_CUT | LVIS_DROPHILITED);
 }
 
+void ClearSelection() {
+  const int row = SelectedRow();
+  if (row >= 0) SetRowState(row, 0, LVIS_SELECTED);
+}
+
 void ScrollRowIntoView(int row) { SendMessageA(SigList, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE); }
 
+// The selected row and the entry the fields came from are carried through
+// the compaction and the sort, so the selection stays on its entry.
 void RefreshList() {
   if (ItemCount == 0) return;
-  const int selected = SelectedRow();
-  SortDatabase();
+  int selected = SelectedRow();
+  RefreshStore({&selected, &PickedSlot});
   SendMessageA(SigList, LVM_DELETEALLITEMS, 0, 0);
   SendMessageA(SigList, LVM_SETITEMCOUNT, static_cast<WPARAM>(ItemCount), 0);
-  SigTotal = ItemCount;
   if (selected >= 0) {
     SelectRow(selected);
     ScrollRowIntoView(selected);
   }
-  ShowStatus("");
+  EnableRowCommands(selected >= 0);
 }
 
 void ShowStatus(const std::string& text) {

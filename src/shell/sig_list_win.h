@@ -13,8 +13,12 @@ void AddColumns();
 // WM_NOTIFY from the list: column minimum, display texts, header clicks,
 // selection. Returns the notification's answer.
 LRESULT OnSigListNotify(const NMHDR* header);
+// Lets Enter through the editor's dialog keys to the list (once the list is
+// made).
+void TakeEnterInList();
 // Brings the list in line with the store: compaction and sort, the new row
-// count, the same row index selected again, the counts line.
+// count, the selected entry selected again wherever the sort put it, the
+// counts line.
 void RefreshList();
 // The status line: "Status : " + the text, or the counts line for an empty
 // text; repainted at once.
@@ -22,6 +26,10 @@ void ShowStatus(const std::string& text);
 
 // The first selected row, -1 when none.
 int SelectedRow();
+// The focused row, -1 when none.
+int FocusedRow();
+// No row stays selected.
+void ClearSelection();
 // Gives `row` the selected and focused states (cut and drop-highlight cleared).
 void SelectRow(int row);
 // Scrolls `row` fully into view.

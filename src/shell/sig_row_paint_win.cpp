@@ -112,7 +112,7 @@ void MeasureSigRow(MEASUREITEMSTRUCT* item) {
   ReleaseDC(SigList, dc);
 }
 
-bool IsHighlightedState(UINT itemState) { return itemState != 0 && itemState != ODS_SELECTED; }
+bool IsHighlightedState(UINT itemState) { return itemState != 0; }
 
 void DrawSigRow(HDC dc, const RECT& rect, int row, bool highlighted) {
   if (row < 0 || row >= ItemCount || static_cast<size_t>(row) >= Database.size()) return;

@@ -15,8 +15,8 @@ extern HFONT ListFont;
 // WM_MEASUREITEM of the list: 22, or the tallest character of the settings'
 // font + 2 when that is 22 or more.
 void MeasureSigRow(MEASUREITEMSTRUCT* item);
-// A row is painted highlighted when its owner-draw state holds anything but
-// ODS_SELECTED alone (the focused row).
+// A row is painted highlighted when it is selected or focused, so that the
+// row Update and Remove work on shows even while the list has no focus.
 bool IsHighlightedState(UINT itemState);
 // Paints row `row` of the store into `rect` of `dc`.
 void DrawSigRow(HDC dc, const RECT& rect, int row, bool highlighted);

@@ -75,19 +75,33 @@ TEST(EditorCommands, AddAsksAboutMatchingSignaturesThenStoresSorted) {
   });
 }
 
-TEST(EditorCommands, UpdateOverwritesTheSelectedRowInPlace) {
+// The entry being updated is not one of the "other sigs": renamed with its
+// own signature it asks nothing; a signature that starts like another
+// entry's asks about that one only.
+TEST(EditorCommands, UpdateOverwritesTheSelectedRowAndCountsOnlyOtherMatches) {
   WithEditor(SmallDb(), [&](const Editor& e) {
-    ListClickRow(e.list, 3);
-    ASSERT_EQ(Text(e.name), "Kernel Stub 2.0");
-    SetEditText(e.name, "Zulu Stub 2.1");
-    // The unchanged signature matches the selected entry itself.
-    ExpectBox(e.Button("&Update"), "Warning", kUpdateQuestion, "&No");
-    EXPECT_EQ(ListText(e.list, 3, 0), "Kernel Stub 2.0");
-    ExpectBox(e.Button("&Update"), "Warning", kUpdateQuestion, "&Yes");
+    MouseClickRow(e.list, 3);
+    ASSERT_TRUE(WaitForText(e.name, "Kernel Stub 2.0"));
+    ASSERT_TRUE(TypeInto(e.name, "Zulu Stub 2.1"));
+    Click(e.Button("&Update"));
     EXPECT_TRUE(WaitUntil([&] { return ListText(e.list, 3, 0) == "Zulu Stub 2.1"; }));
+    EXPECT_EQ(FindTopWindow("#32770"), nullptr);
+    EXPECT_TRUE(WaitForText(e.status, std::string(kSmallDbCounts) + "  (Not saved)")) << e.Status();
+
+    MouseClickRow(e.list, 5);  // "Zed Crypt": its signature begins with that of "Zed Crypt 2"
+    ASSERT_TRUE(WaitForText(e.name, "Zed Crypt"));
+    ASSERT_TRUE(TypeInto(e.name, "Zed Crypt 1"));
+    ExpectBox(e.Button("&Update"), "Warning", kUpdateQuestion, "&No");
+    EXPECT_EQ(ListText(e.list, 5, 0), "Zed Crypt");
+    ExpectBox(e.Button("&Update"), "Warning", kUpdateQuestion, "&Yes");
+    EXPECT_TRUE(WaitUntil([&] { return ListText(e.list, 5, 0) == "Zed Crypt 1"; }));
     EXPECT_EQ(ListCount(e.list), 7);
-    EXPECT_EQ(e.Status(), std::string(kSmallDbCounts) + "  (Not saved)");
+    SaveAndClose(e);
   });
+  const std::vector<Entry> saved = SavedEntries();
+  EXPECT_EQ(SavedCount(saved, {"Zulu Stub 2.1", SmallDb()[0].sig, true}), 1);
+  EXPECT_EQ(SavedCount(saved, {"Zed Crypt 1", SmallDb()[2].sig, true}), 1);
+  ExpectUntouchedSavedOnce(SmallDb(), {"Kernel Stub 2.0", "Zed Crypt"});
 }
 
 TEST(EditorCommands, RemoveEmptiesTheSelectedRowAndClearsTheFields) {
@@ -111,6 +125,55 @@ TEST(EditorCommands, RemoveEmptiesTheSelectedRowAndClearsTheFields) {
     EXPECT_EQ(e.Status(), "Status : 6 Signatures in Database !  (2 Dodgy!)  (Not saved)");
     EXPECT_TRUE(WaitUntil([&] { return FocusedWindow(e.window) == e.find; }));
   });
+}
+
+// The last entry goes like any other: no empty row is left behind, whether
+// Remove or Rem Dodgy takes it.
+TEST(EditorCommands, RemovingTheLastEntryLeavesNoRow) {
+  struct Case {
+    Entry only;
+    const char* button;
+  };
+  const Case cases[] = {
+      {{"Lone Packer", "55 8B EC 6A FF 68 00 00 00 00", true}, "&Remove"},
+      {{"Lone Dodgy", "EB 02 CD", false}, "Rem &Dodgy"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    WithEditor({c.only}, [&](const Editor& e) {
+      MouseClickRow(e.list, 0);
+      ASSERT_TRUE(WaitForText(e.name, c.only.name));
+      Click(e.Button(c.button));
+      if (std::string(c.button) == "Rem &Dodgy") {
+        const MessageBoxInfo box = WaitForMessageBox();
+        EXPECT_EQ(box.caption, "Remove Dodgy");
+        AnswerMessageBox(box, "OK");
+      }
+      EXPECT_TRUE(WaitForListCount(e.list, 0));
+      EXPECT_TRUE(WaitForText(e.status, "Status : 0 Signatures in Database !  (Not saved)")) << e.Status();
+      EXPECT_TRUE(WaitForRowCommands(e, false));
+      SaveAndClose(e);
+    });
+    EXPECT_TRUE(SavedEntries().empty());
+  }
+}
+
+// Every entry removed, Save DB writes a database without entries; the file
+// that held them is the backup.
+TEST(EditorCommands, SaveDbOfAnEmptiedStoreWritesNoEntriesAfterTheBackup) {
+  const std::vector<Entry> db = {{"Zed Crypt", "EB 02 CD 20 90 90", true}, {"Zed Crypt 2", "EB 02 CD", false}};
+  const std::string original = UserDbText(db);
+  WithEditor(db, [&](const Editor& e) {
+    Click(e.Button("Rem &Dodgy"));
+    AnswerMessageBox(WaitForMessageBox(), "OK");
+    ASSERT_TRUE(WaitForListCount(e.list, 0));
+    Click(e.Button("&Save DB"));
+    EXPECT_TRUE(WaitForText(e.status, "Status : 0 Signatures in Database !")) << e.Status();
+    PostClose(e.window);  // saved: no question
+    EXPECT_TRUE(WaitForWindowGone(e.window));
+  });
+  EXPECT_EQ(ReadFileBytes(UserDbPath()), ";  Made with Quillo v2.00 by Kel / Tervane ..\r\n;  0 Signatures in list ..\r\n\r\n");
+  EXPECT_EQ(ReadFileBytes(UserDbPath() + ".BAK"), original);
 }
 
 TEST(EditorCommands, CopySigPutsOneDatabaseEntryOnTheClipboard) {

@@ -26,9 +26,9 @@ TEST(EditorFind, TypingSelectsThePrefixMatchThenTheSubstringMatch) {
       SetEditText(e.find, c.typed);
       EXPECT_EQ(ListSelected(e.list), c.row) << "typed \"" << c.typed << "\"";
     }
-    // Finding does not fill the fields nor enable Update.
-    EXPECT_EQ(Text(e.name), "");
-    EXPECT_FALSE(IsWindowEnabled(e.Button("&Update")));
+    // The found entry fills the fields, and Update works on it.
+    EXPECT_EQ(Text(e.name), "alpha pack 1.1");
+    EXPECT_TRUE(IsWindowEnabled(e.Button("&Update")));
   });
 }
 

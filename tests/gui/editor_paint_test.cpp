@@ -10,18 +10,6 @@ using namespace gui;
 
 namespace {
 
-constexpr unsigned Rgb(int r, int g, int b) { return (static_cast<unsigned>(r) << 16) | (g << 8) | b; }
-
-RECT RowRect(HWND list, int row) {
-  RECT rect = {};
-  rect.left = LVIR_BOUNDS;
-  SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect));
-  return rect;
-}
-
-// A point inside the Name cell where no text reaches.
-unsigned CellColour(const Pixels& pixels, const RECT& row) { return pixels.at(row.left + 205, row.top + 2); }
-
 // A 20 x 20 resource bitmap of the plug-in as 0x00RRGGBB pixels, top row first.
 std::vector<unsigned> MarkPixels(const char* name) {
   std::vector<unsigned> pixels(400);
@@ -98,6 +86,27 @@ TEST(EditorPaint, RowColoursFollowDodginessParityAndHighlight) {
     }
     // The previously highlighted row is painted plain again.
     EXPECT_EQ(CellColour(Capture(e.list), RowRect(e.list, 1)), Rgb(255, 255, 255));
+  });
+}
+
+// The row Find selects is painted as the selected row while the focus
+// stays in the Find field, so the user sees what Update and Remove act on.
+TEST(EditorPaint, AFoundRowIsPaintedSelected) {
+  struct Case {
+    const char* typed;
+    int row;
+    unsigned colour;
+  };
+  const Case cases[] = {{"beta", 2, Rgb(215, 215, 255)}, {"zed crypt 2", 6, Rgb(255, 215, 255)}};
+  WithEditor(SmallDb(), [&](const Editor& e) {
+    for (const Case& c : cases) {
+      ASSERT_TRUE(TypeInto(e.find, c.typed));
+      ASSERT_TRUE(WaitUntil([&] { return ListSelected(e.list) == c.row; })) << c.typed;
+      EXPECT_EQ(FocusedWindow(e.window), e.find);
+      EXPECT_TRUE(WaitUntil([&] { return CellColour(Capture(e.list), RowRect(e.list, c.row)) == c.colour; }))
+          << "found row " << c.row;
+    }
+    EXPECT_EQ(CellColour(Capture(e.list), RowRect(e.list, 2)), Rgb(247, 247, 247));  // no longer selected
   });
 }
 

@@ -74,6 +74,43 @@ inline std::string UserDbText(const std::vector<Entry>& entries) {
 
 inline std::string UserDbPath() { return HostFolder() + "UserDB.TXT"; }
 
+// The entries of a saved UserDB.TXT, in file order.
+inline std::vector<Entry> SavedEntries() {
+  std::vector<Entry> entries;
+  const std::string text = ReadFileBytes(UserDbPath());
+  size_t at = 0;
+  while ((at = text.find("\r\n[", at)) != std::string::npos) {
+    const size_t nameEnd = text.find("]\r\nsignature = ", at);
+    const size_t sigEnd = text.find("\r\nep_only = ", nameEnd);
+    if (nameEnd == std::string::npos || sigEnd == std::string::npos) break;
+    const size_t sigStart = nameEnd + 15;
+    entries.push_back({text.substr(at + 3, nameEnd - at - 3), text.substr(sigStart, sigEnd - sigStart),
+                       text.compare(sigEnd + 12, 4, "true") == 0});
+    at = sigEnd;
+  }
+  return entries;
+}
+
+// How often the saved file holds an entry with this name, signature and flag.
+inline int SavedCount(const std::vector<Entry>& saved, const Entry& entry) {
+  int count = 0;
+  for (const Entry& e : saved) count += e.name == entry.name && e.sig == entry.sig && e.epOnly == entry.epOnly;
+  return count;
+}
+
+// Every entry of `db` whose name is not in `touched` is in the saved file
+// exactly once.
+inline void ExpectUntouchedSavedOnce(const std::vector<Entry>& db, const std::vector<std::string>& touched) {
+  const std::vector<Entry> saved = SavedEntries();
+  for (const Entry& e : db) {
+    bool wasTouched = false;
+    for (const std::string& name : touched) wasTouched = wasTouched || name == e.name;
+    if (!wasTouched) {
+      EXPECT_EQ(SavedCount(saved, e), 1) << "untouched entry \"" << e.name << "\"";
+    }
+  }
+}
+
 inline void WriteUserDb(const std::vector<Entry>& entries) { WriteFileBytes(UserDbPath(), UserDbText(entries)); }
 
 // The texts of one column, top row first.
@@ -106,6 +143,41 @@ inline std::string SigOfLength(const std::string& lead, int bytes) {
   }
   return sig;
 }
+
+// Waits until Update and Remove are both enabled, or both disabled.
+inline bool WaitForRowCommands(const Editor& e, bool enabled) {
+  return WaitUntil([&] {
+    return (IsWindowEnabled(e.Button("&Update")) != FALSE) == enabled &&
+           (IsWindowEnabled(e.Button("&Remove")) != FALSE) == enabled;
+  });
+}
+
+// Presses Save DB and closes the editor, which then has nothing left to ask
+// (the close comes after the save in the editor's queue).
+inline void SaveAndClose(const Editor& e) {
+  Click(e.Button("&Save DB"));
+  PostClose(e.window);
+  HWND question = nullptr;
+  WaitUntil([&] { return !IsWindow(e.window) || (question = FindTopWindow("#32770")) != nullptr; });
+  if (question) {
+    const MessageBoxInfo box = WaitForMessageBox();
+    ADD_FAILURE() << "not saved: " << box.caption << ": " << box.text;
+    AnswerMessageBox(box, FindChild(box.window, "Button", "&No") ? "&No" : "OK");
+  }
+  EXPECT_TRUE(WaitForWindowGone(e.window));
+}
+
+constexpr unsigned Rgb(int r, int g, int b) { return (static_cast<unsigned>(r) << 16) | (g << 8) | b; }
+
+inline RECT RowRect(HWND list, int row) {
+  RECT rect = {};
+  rect.left = LVIR_BOUNDS;
+  SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect));
+  return rect;
+}
+
+// A point inside the Name cell where no text reaches.
+inline unsigned CellColour(const Pixels& pixels, const RECT& row) { return pixels.at(row.left + 205, row.top + 2); }
 
 // Saves a screenshot of `window` as NAME.bmp when screenshots were asked for.
 inline void Screenshot(HWND window, const std::string& name) {

@@ -2,7 +2,7 @@
 // time until it is ready for input (loaded, sorted, listed, painted), one
 // header click's re-sort and repaint, and one Find keystroke's search and
 // repaint. Nothing is asserted on time: set QUILLO_TIMING=1 to measure and
-// print; otherwise the test only says how to. bench/editor_wine.sh runs it.
+// print; otherwise the test reports itself skipped. bench/editor_wine.sh runs it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -66,10 +66,7 @@ struct Figure {
 }  // namespace
 
 TEST(EditorTiming, FiftyThousandSignatures) {
-  if (!std::getenv("QUILLO_TIMING")) {
-    std::printf("note: set QUILLO_TIMING=1 to measure the editor on 50,000 signatures\n");
-    return;
-  }
+  if (!std::getenv("QUILLO_TIMING")) GTEST_SKIP() << "set QUILLO_TIMING=1 to measure the editor on 50,000 signatures";
   constexpr int kCount = 50000;
   // QUILLO_TIMING_DB names a database made earlier: copied without touching
   // this process's heap, so the editor's load starts as cold as a user's.

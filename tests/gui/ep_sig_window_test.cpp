@@ -224,6 +224,27 @@ TEST(EpSigWindow, CloseBoxAfterScanHandsBackTheMergeWithoutTrailingMasks) {
   });
 }
 
+// A signature handed back by an earlier opening is not handed back again
+// by an opening that is closed without a Scan.
+TEST(EpSigWindow, ReopenedAndClosedWithoutAScanItHandsBackNothing) {
+  const std::string file = WritePe("one.exe", 200);
+  WithEpSigWindow(file, [&](const Editor& editor, const EpSigWindow& first) {
+    ScanAndRead(first);
+    Click(first.close);
+    ASSERT_TRUE(WaitForWindowGone(first.window));
+    ASSERT_TRUE(WaitForText(editor.sig, PatternText(0x400, 120)));
+
+    ASSERT_TRUE(TypeInto(editor.sig, "55 8B EC 6A FF 68 00 00"));
+    const EpSigWindow second = OpenEpSigWindow(editor);  // unticks EP Only first
+    ASSERT_NE(second.window, nullptr);
+    PostClose(second.window);
+    ASSERT_TRUE(WaitForWindowGone(second.window));
+    WaitUntilSettled(editor.window);
+    EXPECT_EQ(Text(editor.sig), "55 8B EC 6A FF 68 00 00");
+    EXPECT_FALSE(IsChecked(editor.epOnly));
+  });
+}
+
 TEST(EpSigWindow, CloseHandsBackTheEditedFieldCompacted) {
   WithEpSigWindow(WritePe("a.exe", 200), [&](const Editor& editor, const EpSigWindow& w) {
     SetEditText(w.sigEdit, "55 8b ?? EC 6A ??");

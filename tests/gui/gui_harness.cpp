@@ -380,6 +380,40 @@ void MouseClickRow(HWND list, int row) {
   PostMessageA(list, WM_LBUTTONUP, 0, at);
 }
 
+void MouseClickHeader(HWND list, int column) {
+  HWND header = reinterpret_cast<HWND>(Send(list, LVM_GETHEADER, 0, 0));
+  RECT rect = {};
+  Send(header, HDM_GETITEMRECT, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&rect));
+  const LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  PostMessageA(header, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageA(header, WM_LBUTTONUP, 0, at);
+}
+
+void MouseClick(HWND control) {
+  RECT rect = {};
+  GetClientRect(control, &rect);
+  const LPARAM at = MAKELPARAM(rect.right / 2, rect.bottom / 2);
+  PostMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageA(control, WM_LBUTTONUP, 0, at);
+}
+
+void PressKey(HWND target, WORD virtualKey) {
+  const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC)) << 16;
+  PostMessageA(target, WM_KEYDOWN, virtualKey, 1 | scan);
+  PostMessageA(target, WM_KEYUP, virtualKey, 1 | scan | (LPARAM{1} << 30) | (LPARAM{1} << 31));
+}
+
+void TypeChars(HWND target, const std::string& text) {
+  for (char c : text) PostMessageA(target, WM_CHAR, static_cast<unsigned char>(c), 1);
+}
+
+bool TypeInto(HWND edit, const std::string& text) {
+  MouseClick(edit);
+  PostMessageA(edit, EM_SETSEL, 0, -1);
+  TypeChars(edit, text.empty() ? std::string("\b") : text);  // Backspace clears the selected text
+  return WaitUntil([&] { return Text(edit) == text; });
+}
+
 void DeleteSettingsKey() { RegDeleteKeyA(HKEY_CURRENT_USER, kSettingsKey); }
 
 void WriteSetting(const char* name, const std::string& value, DWORD type) {

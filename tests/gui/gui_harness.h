@@ -102,6 +102,20 @@ HWND FocusedWindow(HWND window);
 // A real mouse click on a list row (posted button down and up): the list
 // takes the focus, selects the row and sends NM_CLICK itself.
 void MouseClickRow(HWND list, int row);
+// A real mouse click on a column header of a list: the header reports it to
+// the list, which sends LVN_COLUMNCLICK itself.
+void MouseClickHeader(HWND list, int column);
+// A real mouse click in the middle of a control (an edit takes the focus).
+void MouseClick(HWND control);
+
+// Keystrokes as the keyboard gives them, posted to `target` (the control
+// with the focus), so that they pass the window's own message loop and its
+// dialog keys: one key pressed and released, or characters typed.
+void PressKey(HWND target, WORD virtualKey);
+void TypeChars(HWND target, const std::string& text);
+// Clicks into the edit, selects its text and types `text` over it; true
+// once the edit shows it.
+bool TypeInto(HWND edit, const std::string& text);
 
 // Registry helpers for the plug-in's settings key.
 void DeleteSettingsKey();

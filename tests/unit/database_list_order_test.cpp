@@ -64,12 +64,72 @@ TEST_F(ListOrderTest, SortKeepsTheTotals) {
   EXPECT_EQ(CountsLine(), before);
 }
 
-TEST_F(ListOrderTest, LoneSlotIsNeitherCompactedNorSorted) {
+// A lone emptied slot goes like any other: the list then shows no row.
+TEST_F(ListOrderTest, LoneEmptiedSlotIsCompactedAway) {
   AddSig("A", Sound);
   EmptyItem(0);
+  RecountNeeded = true;
+  RefreshStore();
+  EXPECT_EQ(ItemCount, 0);
+  EXPECT_EQ(SigTotal, 0);
+  EXPECT_EQ(CountsLine(), "0 Signatures in Database !");
+  AddSig("B", Sound);  // a lone named slot stays, and is not sorted
+  Recorded = UiRecord{};
   SortDatabase();
-  EXPECT_EQ(ItemCount, 1);
+  EXPECT_EQ(SlotNames(), (std::vector<std::string>{"B"}));
   EXPECT_EQ(Recorded.statuses, (std::vector<std::string>{""}));
+}
+
+// Slots held outside the store (the selected row, the entry the editor's
+// fields came from) end where their entries end; an emptied one is dropped.
+TEST_F(ListOrderTest, FollowedSlotsMoveWithTheirEntries) {
+  const struct {
+    uint8_t column;
+    std::vector<std::string> order;
+  } cases[] = {
+      {0, {"alpha", "Beta", "beta_2", "Gamma"}},
+      {1, {"Gamma", "beta_2", "Beta", "alpha"}},
+      {2, {"beta_2", "Gamma", "Beta", "alpha"}},
+      {3, {"beta_2", "Gamma", "Beta", "alpha"}},
+      {9, {"beta_2", "Beta", "Gamma", "alpha"}},
+  };
+  for (const auto& c : cases) {
+    ResetStore();
+    AddSig("beta_2", "56", true);
+    Database[0].Rating = 2;
+    AddSig("gone", "00");
+    AddSig("Beta", "57");
+    Database[2].Rating = 1;
+    AddSig("Gamma", "11", true);
+    Database[3].Rating = 2;
+    AddSig("alpha", "58");
+    EmptyItem(1);
+    SortColumn = c.column;
+    for (int32_t from = -1; from < 6; ++from) {
+      const std::vector<std::string> before = SlotNames();
+      int32_t followed = from;
+      int32_t none = -1;
+      std::vector<TItem> saved = Database;
+      const int32_t savedCount = ItemCount;
+      RefreshStore({&followed, &none});
+      EXPECT_EQ(SlotNames(), c.order) << "column " << int(c.column);
+      EXPECT_EQ(none, -1);
+      const bool named = from >= 0 && from < 5 && !before[static_cast<size_t>(from)].empty();
+      if (!named) {
+        EXPECT_EQ(followed, -1) << "column " << int(c.column) << ", slot " << from;
+      } else {
+        ASSERT_GE(followed, 0) << "column " << int(c.column) << ", slot " << from;
+        EXPECT_EQ(Database[static_cast<size_t>(followed)].Name, before[static_cast<size_t>(from)])
+            << "column " << int(c.column);
+      }
+      Database = saved;
+      ItemCount = savedCount;
+    }
+  }
+  int32_t left = 0;
+  ResetStore();
+  RefreshStore({&left});  // an empty store holds no entry
+  EXPECT_EQ(left, -1);
 }
 
 TEST_F(ListOrderTest, CountsLineWithDodgyAndUnsaved) {

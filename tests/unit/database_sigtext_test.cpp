@@ -70,6 +70,19 @@ TEST_F(CountSigMatchesTest, CountsMaskedPrefixMatchesOverNonEmptySigs) {
   EXPECT_EQ(CountSigMatches("55 8B"), 1);
 }
 
+// An update does not count the entry it overwrites among the matches.
+TEST_F(CountSigMatchesTest, TheSlotBeingUpdatedIsLeftOut) {
+  AddSig("A", "55 8B EC 6A");
+  AddSig("B", "55 8B EC 6A");
+  AddSig("C", "90 90");
+  const struct {
+    int32_t except;
+    int32_t count;
+  } cases[] = {{-1, 2}, {0, 1}, {1, 1}, {2, 2}, {7, 2}};
+  for (const auto& c : cases) EXPECT_EQ(CountSigMatches("55 8B EC 6A", c.except), c.count) << "except " << c.except;
+  EXPECT_EQ(CountSigMatches("90 90", 2), 0);
+}
+
 TEST_F(CountSigMatchesTest, SlotsBeyondItemCountAreNotRead) {
   AddSig("A", "55 8B");
   AddSig("B", "55 8B");

@@ -161,12 +161,16 @@ TEST_F(UserDbFileTest, FailedBackupRefusesTheSave) {
   EXPECT_EQ(ReadBytes(Bak()), Fixture("messy.normalized.txt"));
 }
 
-TEST_F(UserDbFileTest, EmptyStoreIsNotSaved) {
+// Every entry removed: the save writes a database without entries, and the
+// file that held them becomes the backup.
+TEST_F(UserDbFileTest, EmptyStoreSavesTheHeaderLinesAfterTheBackup) {
+  WriteBytes(Db(), Fixture("messy.normalized.txt"));
   NotSaved = true;
-  EXPECT_EQ(SaveDatabase(), SaveResult::NothingToSave);
-  EXPECT_FALSE(std::filesystem::exists(Db()));
-  EXPECT_TRUE(Recorded.statuses.empty());
-  EXPECT_TRUE(NotSaved);
+  EXPECT_EQ(SaveDatabase(), SaveResult::Saved);
+  EXPECT_EQ(ReadBytes(Db()), ";  Made with Quillo v2.00 by Kel / Tervane ..\r\n;  0 Signatures in list ..\r\n\r\n");
+  EXPECT_EQ(ReadBytes(Bak()), Fixture("messy.normalized.txt"));
+  EXPECT_EQ(Recorded.statuses, (std::vector<std::string>{"Saving UserDB.TXT ..", "Saved UserDB.TXT !"}));
+  EXPECT_FALSE(NotSaved);
 }
 
 TEST_F(UserDbFileTest, LoneEmptiedSlotSavesNoEntries) {
