@@ -88,7 +88,8 @@ std::vector<int32_t> OrderByNumber(int32_t count, SlotNumber number) {
 }
 
 int32_t PlaceInOrder(const std::vector<int32_t>& order, int32_t slot) {
-  if (slot < 0 || static_cast<size_t>(slot) >= order.size()) return slot < 0 ? -1 : slot;
+  if (slot < 0) return -1;
+  if (static_cast<size_t>(slot) >= order.size()) return slot;
   return static_cast<int32_t>(std::find(order.begin(), order.end(), slot) - order.begin());
 }
 

@@ -149,9 +149,11 @@ void SelectRow(int row) {
   SetRowState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED | LVIS_CUT | LVIS_DROPHILITED);
 }
 
+// The focus goes with the selection: a focused row is painted like a
+// selected one.
 void ClearSelection() {
   const int row = SelectedRow();
-  if (row >= 0) SetRowState(row, 0, LVIS_SELECTED);
+  if (row >= 0) SetRowState(row, 0, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
 void ScrollRowIntoView(int row) { SendMessageA(SigList, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE); }

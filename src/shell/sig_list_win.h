@@ -28,7 +28,7 @@ void ShowStatus(const std::string& text);
 int SelectedRow();
 // The focused row, -1 when none.
 int FocusedRow();
-// No row stays selected.
+// No row stays selected (nor focused).
 void ClearSelection();
 // Gives `row` the selected and focused states (cut and drop-highlight cleared).
 void SelectRow(int row);
