@@ -105,12 +105,12 @@ TEST_F(ListOrderTest, FollowedSlotsMoveWithTheirEntries) {
     AddSig("alpha", "58");
     EmptyItem(1);
     SortColumn = c.column;
+    const std::vector<std::string> before = SlotNames();
+    const std::vector<TItem> saved = Database;
+    const int32_t savedCount = ItemCount;
     for (int32_t from = -1; from < 6; ++from) {
-      const std::vector<std::string> before = SlotNames();
       int32_t followed = from;
       int32_t none = -1;
-      std::vector<TItem> saved = Database;
-      const int32_t savedCount = ItemCount;
       RefreshStore({&followed, &none});
       EXPECT_EQ(SlotNames(), c.order) << "column " << int(c.column);
       EXPECT_EQ(none, -1);
