@@ -21,7 +21,8 @@ SMOKE=(
   EditorList.HeaderClicksSortStablyByEachColumn
   EditorFind.TypingSelectsThePrefixMatchThenTheSubstringMatch
   EditorCommands.AddAsksAboutMatchingSignaturesThenStoresSorted
-  EditorCommands.UpdateOverwritesTheSelectedRowInPlace
+  EditorCommands.UpdateOverwritesTheSelectedRowAndCountsOnlyOtherMatches
+  EditorSelection.EnterInTheListFillsTheFieldsFromTheFocusedRow
   EditorCommands.RemoveEmptiesTheSelectedRowAndClearsTheFields
   EditorCommands.SaveDbWritesTheListAndKeepsTheOldFileAsBackup
   EpSigWindow.ARealProgramGivesTheBytesAtItsEntryPoint

@@ -398,9 +398,9 @@ void MouseClick(HWND control) {
 }
 
 void PressKey(HWND target, WORD virtualKey) {
-  const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC)) << 16;
-  PostMessageA(target, WM_KEYDOWN, virtualKey, 1 | scan);
-  PostMessageA(target, WM_KEYUP, virtualKey, 1 | scan | (LPARAM{1} << 30) | (LPARAM{1} << 31));
+  const UINT once = 1u | (MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC) << 16);  // repeat count 1, scan code
+  PostMessageA(target, WM_KEYDOWN, virtualKey, static_cast<LPARAM>(once));
+  PostMessageA(target, WM_KEYUP, virtualKey, static_cast<LPARAM>(once | 0xC0000000u));  // was down, going up
 }
 
 void TypeChars(HWND target, const std::string& text) {
