@@ -46,6 +46,17 @@ int32_t FindSigByName(std::string_view text, int32_t from) {
   return -1;
 }
 
+int32_t FindNamePrefixWrapping(std::string_view text, int32_t start) {
+  if (ItemCount <= 0) return -1;
+  if (start < 0 || start >= ItemCount) start = 0;
+  const std::string key = UpperStr(TrimSpaces(text));
+  for (int32_t step = 0; step < ItemCount; ++step) {
+    const int32_t i = (start + step) % ItemCount;
+    if (PrefixMatchesKey(Database[static_cast<size_t>(i)].Name, text.size(), key)) return i;
+  }
+  return -1;
+}
+
 int32_t TopShowingRow(int32_t row, int32_t top, int32_t perPage, int32_t count) {
   const int32_t page = perPage > 0 ? perPage : 1;
   if (row < top) top = row;

@@ -18,6 +18,10 @@ bool NameContains(std::string_view name, std::string_view text);
 // test, else the first from `from` that passes the substring test; -1 when
 // neither finds one.
 int32_t FindSigByName(std::string_view text, int32_t from);
+// The list's own type-ahead (letters typed while the list has the focus):
+// the first slot from `start` on, wrapping round to the top, whose Name
+// passes the prefix test; -1 when none does.
+int32_t FindNamePrefixWrapping(std::string_view text, int32_t start);
 
 // The top row of a list of `count` rows, `perPage` of them fully visible,
 // after scrolling just enough to show `row` whole, from top row `top`.

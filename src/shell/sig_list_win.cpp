@@ -6,6 +6,7 @@
 #include "database/store.h"
 #include "shell/editor_search_win.h"
 #include "shell/editor_controls_win.h"
+#include "shell/list_search.h"
 #include "shell/picked_entry_win.h"
 #include "shell/row_texts.h"
 #include "support/window_recipe_win.h"
@@ -59,6 +60,20 @@ void OnEnter() {
   PickRow(row);
 }
 
+// Letters typed while the list has the focus: the list asks which row
+// starts with them. Answered with 0, it would jump to the first row.
+LRESULT AnswerTypeAhead(const NMLVFINDITEMA* find) {
+  if (!(find->lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) || !find->lvfi.psz) return -1;
+  return FindNamePrefixWrapping(find->lvfi.psz, find->iStart);
+}
+
+LRESULT AnswerTypeAhead(const NMLVFINDITEMW* find) {
+  if (!(find->lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) || !find->lvfi.psz) return -1;
+  char text[256] = {};
+  WideCharToMultiByte(CP_ACP, 0, find->lvfi.psz, -1, text, sizeof text - 1, nullptr, nullptr);
+  return FindNamePrefixWrapping(text, find->iStart);
+}
+
 WNDPROC g_listProc = nullptr;
 
 // The editor's loop hands keys to the dialog manager first, which takes
@@ -107,6 +122,10 @@ LRESULT OnSigListNotify(const NMHDR* header) {
     case NM_RETURN:
       OnEnter();
       break;
+    case LVN_ODFINDITEMA:
+      return AnswerTypeAhead(reinterpret_cast<const NMLVFINDITEMA*>(header));
+    case LVN_ODFINDITEMW:
+      return AnswerTypeAhead(reinterpret_cast<const NMLVFINDITEMW*>(header));
     default:
       break;
   }

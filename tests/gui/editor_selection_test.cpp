@@ -122,6 +122,22 @@ TEST(EditorSelection, KeysThatMoveTheSelectionFillTheFields) {
   EXPECT_EQ(SavedCount(SavedEntries(), db[39]), 0);
 }
 
+// Letters typed into the list select the next name that starts with them;
+// a letter no name starts with leaves the selection where it is.
+TEST(EditorSelection, LettersTypedInTheListSelectTheNameThatStartsWithThem) {
+  WithEditor(SmallDb(), [&](const Editor& e) {
+    MouseClickRow(e.list, 2);
+    ASSERT_TRUE(WaitForText(e.name, "Beta"));
+    TypeChars(e.list, "m");
+    EXPECT_TRUE(WaitUntil([&] { return SelectedName(e) == "mid kernel loader"; })) << SelectedName(e);
+    EXPECT_TRUE(WaitForFieldsOfSelection(e));
+    TypeChars(e.list, "q");
+    PressKey(e.list, VK_DOWN);  // handled after the letter: one row below where the letter left it
+    EXPECT_TRUE(WaitUntil([&] { return SelectedName(e) == "Zed Crypt"; })) << SelectedName(e);
+    EXPECT_TRUE(WaitForFieldsOfSelection(e));
+  });
+}
+
 TEST(EditorSelection, EnterInTheListFillsTheFieldsFromTheFocusedRow) {
   WithEditor(SmallDb(), [&](const Editor& e) {
     MouseClickRow(e.list, 2);

@@ -60,6 +60,16 @@ TEST_F(StoreSearch, PrefixMatchesComeBeforeSubstringMatches) {
   EXPECT_EQ(FindSigByName("alpha", -3), 0);
 }
 
+TEST_F(StoreSearch, TypeAheadFindsTheNextNameStartingWithTheLettersAndWraps) {
+  EXPECT_EQ(FindNamePrefixWrapping("k", 0), 1);
+  EXPECT_EQ(FindNamePrefixWrapping("K", 2), 4);  // from the start row on
+  EXPECT_EQ(FindNamePrefixWrapping("kernel s", 5), 1);  // wraps round to the top
+  EXPECT_EQ(FindNamePrefixWrapping("loader", 0), -1);  // a name that only contains it is no answer
+  EXPECT_EQ(FindNamePrefixWrapping("z", 99), 5);  // a start past the end begins at the top
+  ResetStore();
+  EXPECT_EQ(FindNamePrefixWrapping("a", 0), -1);
+}
+
 TEST_F(StoreSearch, AnEmptiedSlotMatchesOnlyAnEmptyText) {
   EXPECT_EQ(FindSigByName("", 3), 3);
   EXPECT_EQ(FindSigByName("k", 3), 4);
