@@ -8,30 +8,14 @@ namespace quillo {
 
 using namespace pe;
 
-std::array<TSectionHeader, MaxSectionCount> SectionTable;
-uint16_t SectionCount = 0;
-uint16_t OptionalHeaderSize = 0;
+namespace {
 
-uint32_t RvaToOffset(uint32_t rva) {
-  if (rva <= 0x40 || SectionCount == 0) return rva;
-  const uint32_t headerFloor = static_cast<uint32_t>(OptionalHeaderSize) + 128;
-  for (uint16_t i = 0; i < SectionCount && i < MaxSectionCount; ++i) {
-    const TSectionHeader& s = SectionTable[i];
-    if (s.PointerToRawData == 0 || s.VirtualAddress > rva) continue;
-    // Raw data this low is taken to start at file offset 0, with no upper bound.
-    if (s.PointerToRawData < headerFloor) return rva - s.VirtualAddress;
-    if (static_cast<uint64_t>(rva) < static_cast<uint64_t>(s.VirtualAddress) + s.SizeOfRawData)
-      return rva - s.VirtualAddress + s.PointerToRawData;
-  }
-  return rva;
-}
+TPeSections Shared;
 
-bool LocateEntryPoint(const unsigned char* image, uint64_t size, PeEntryPoint& out) {
-  return LocateEntryPointInHead(image, size, size, out);
-}
-
-bool LocateEntryPointInHead(const unsigned char* image, uint64_t size, uint64_t fileSize, PeEntryPoint& out) {
-  if (!image || size > fileSize || !Inside(LfanewOffset, 4, size)) return false;
+// Reads the section table of the headers in `image` into `sections`; false,
+// leaving them as they were, when the headers or the table lie outside.
+bool ReadSectionTable(const unsigned char* image, uint64_t size, TPeSections& sections) {
+  if (!Inside(LfanewOffset, 4, size)) return false;
   const uint64_t nt = Read32(image + LfanewOffset);
   if (!Inside(nt, EntryPointAt + 4, size)) return false;
 
@@ -41,21 +25,63 @@ bool LocateEntryPointInHead(const unsigned char* image, uint64_t size, uint64_t 
   const uint64_t table = nt + OptionalHeaderAt + optionalSize;
   if (!Inside(table, count * SectionHeaderSize, size)) return false;
 
-  SectionCount = count;
-  OptionalHeaderSize = optionalSize;
+  sections.count = count;
+  sections.optionalHeaderSize = optionalSize;
   for (uint16_t i = 0; i < count; ++i) {
     const unsigned char* h = image + table + i * SectionHeaderSize;
-    SectionTable[i] = TSectionHeader{Read32(h + 12), Read32(h + 16), Read32(h + 20)};
+    sections.table[i] = TSectionHeader{Read32(h + 12), Read32(h + 16), Read32(h + 20)};
   }
+  return true;
+}
 
+// The entry point of headers whose section table `sections` holds.
+bool EntryPointOf(const unsigned char* image, uint64_t size, uint64_t fileSize, const TPeSections& sections,
+                  PeEntryPoint& out) {
+  const uint64_t nt = Read32(image + LfanewOffset);
   PeEntryPoint found;
   found.entryRva = Read32(image + nt + EntryPointAt);
-  found.fileOffset = RvaToOffset(found.entryRva);
+  found.fileOffset = sections.RvaToOffset(found.entryRva);
   if (found.fileOffset > fileSize) return false;
   found.imageBase = Read32Or0(image, size, nt + ImageBaseAt);
   found.sizeOfHeaders = Read32Or0(image, size, nt + SizeOfHeadersAt);
   out = found;
   return true;
+}
+
+}  // namespace
+
+std::array<TSectionHeader, MaxSectionCount>& SectionTable = Shared.table;
+uint16_t& SectionCount = Shared.count;
+uint16_t& OptionalHeaderSize = Shared.optionalHeaderSize;
+
+uint32_t TPeSections::RvaToOffset(uint32_t rva) const {
+  if (rva <= 0x40 || count == 0) return rva;
+  const uint32_t headerFloor = static_cast<uint32_t>(optionalHeaderSize) + 128;
+  for (uint16_t i = 0; i < count && i < MaxSectionCount; ++i) {
+    const TSectionHeader& s = table[i];
+    if (s.PointerToRawData == 0 || s.VirtualAddress > rva) continue;
+    // Raw data this low is taken to start at file offset 0, with no upper bound.
+    if (s.PointerToRawData < headerFloor) return rva - s.VirtualAddress;
+    if (static_cast<uint64_t>(rva) < static_cast<uint64_t>(s.VirtualAddress) + s.SizeOfRawData)
+      return rva - s.VirtualAddress + s.PointerToRawData;
+  }
+  return rva;
+}
+
+uint32_t RvaToOffset(uint32_t rva) { return Shared.RvaToOffset(rva); }
+
+bool LocateEntryPoint(const unsigned char* image, uint64_t size, PeEntryPoint& out) {
+  return LocateEntryPointInHead(image, size, size, out);
+}
+
+bool LocateEntryPointInHead(const unsigned char* image, uint64_t size, uint64_t fileSize, PeEntryPoint& out) {
+  return LocateEntryPointWith(image, size, fileSize, Shared, out);
+}
+
+bool LocateEntryPointWith(const unsigned char* image, uint64_t size, uint64_t fileSize, TPeSections& sections,
+                          PeEntryPoint& out) {
+  if (!image || size > fileSize) return false;
+  return ReadSectionTable(image, size, sections) && EntryPointOf(image, size, fileSize, sections, out);
 }
 
 std::string EntryPointBytesText(const unsigned char* image, uint64_t size, uint64_t count) {

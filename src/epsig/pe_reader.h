@@ -30,12 +30,22 @@ struct TSectionHeader {
 
 constexpr uint16_t MaxSectionCount = 96;
 
+// A file's section table as the mapping of addresses to file offsets reads
+// it: only the first `count` entries are meaningful.
+struct TPeSections {
+  std::array<TSectionHeader, MaxSectionCount> table{};
+  uint16_t count = 0;
+  uint16_t optionalHeaderSize = 0;  // SizeOfOptionalHeader of the same file
+  // The file offset of a relative virtual address.
+  uint32_t RvaToOffset(uint32_t rva) const;
+};
+
 // The section table of the file read last, and what RvaToOffset maps with.
-// Refreshed by every LocateEntryPoint that finds the table inside the image;
-// only the first SectionCount entries are meaningful.
-extern std::array<TSectionHeader, MaxSectionCount> SectionTable;
-extern uint16_t SectionCount;
-extern uint16_t OptionalHeaderSize;  // SizeOfOptionalHeader of the file read last
+// Refreshed by every LocateEntryPoint that finds the table inside the image.
+// These name the parts of one shared TPeSections.
+extern std::array<TSectionHeader, MaxSectionCount>& SectionTable;
+extern uint16_t& SectionCount;
+extern uint16_t& OptionalHeaderSize;
 
 // The file offset of a relative virtual address, by the table above.
 uint32_t RvaToOffset(uint32_t rva);
@@ -48,6 +58,11 @@ bool LocateEntryPoint(const unsigned char* image, uint64_t size, PeEntryPoint& o
 // are at `head`: enough when they hold the headers and the section table
 // (a scan reads a huge file's headers without reading the file).
 bool LocateEntryPointInHead(const unsigned char* head, uint64_t headSize, uint64_t fileSize, PeEntryPoint& out);
+// The same with the section table read into the caller's `sections` instead
+// of the shared one (set only when the table lies inside the head): for
+// readers on several threads at once.
+bool LocateEntryPointWith(const unsigned char* head, uint64_t headSize, uint64_t fileSize, TPeSections& sections,
+                          PeEntryPoint& out);
 
 // Up to `count` bytes from the entry point as signature text ("55 8B EC");
 // empty on any failure or when no byte is left.

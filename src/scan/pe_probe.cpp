@@ -1,7 +1,6 @@
 #include "scan/pe_probe.h"
 
 #include <algorithm>
-#include <mutex>
 #include <vector>
 
 #include "epsig/pe_fields.h"
@@ -23,10 +22,6 @@ bool ReadExactly(ByteSource& source, uint64_t offset, std::vector<uint8_t>& into
   into.resize(count);
   return source.ReadAt(offset, into.data(), count) == static_cast<long long>(count);
 }
-
-// The entry-point reader keeps the section table it maps with in shared
-// state; scanning threads take turns in it.
-std::mutex EntryPointReader;
 
 std::string Decimal(uint64_t n) { return std::to_string(n); }
 
@@ -54,8 +49,8 @@ bool ProbePe(ByteSource& source, uint64_t fileSize, PeProbe& out) {
   if (Read32(fileHeader.data()) != 0x00004550) return true;  // a DOS, NE or LE program
   out.kind = PeKind::Pe;
 
-  const uint64_t sections = std::min<uint16_t>(Read16(fileHeader.data() + pe::NumberOfSectionsAt), MaxSectionCount);
-  const uint64_t tableEnd = nt + pe::OptionalHeaderAt + Read16(fileHeader.data() + pe::SizeOfOptionalHeaderAt) + sections * pe::SectionHeaderSize;
+  const uint64_t declaredSections = std::min<uint16_t>(Read16(fileHeader.data() + pe::NumberOfSectionsAt), MaxSectionCount);
+  const uint64_t tableEnd = nt + pe::OptionalHeaderAt + Read16(fileHeader.data() + pe::SizeOfOptionalHeaderAt) + declaredSections * pe::SectionHeaderSize;
   const uint64_t wanted = std::max(tableEnd, nt + pe::SizeOfHeadersAt + 4);
   if (wanted > MaxHeaderBytes) {
     out.problem = "hostile headers: they reach " + Decimal(wanted) + " bytes into the file; entry point not read";
@@ -64,9 +59,9 @@ bool ProbePe(ByteSource& source, uint64_t fileSize, PeProbe& out) {
   if (wanted > head.size() && !ReadExactly(source, 0, head, static_cast<size_t>(std::min(wanted, fileSize))))
     return false;
 
-  std::lock_guard<std::mutex> lock(EntryPointReader);
+  TPeSections sections;  // this file's own: scanning threads read files at once
   PeEntryPoint ep;
-  if (!LocateEntryPointInHead(head.data(), head.size(), fileSize, ep)) {
+  if (!LocateEntryPointWith(head.data(), head.size(), fileSize, sections, ep)) {
     out.problem = tableEnd > fileSize ? "truncated: the section table runs past the end of the file"
                                       : "truncated or hostile: the entry point lies past the end of the file";
     return true;
@@ -78,8 +73,8 @@ bool ProbePe(ByteSource& source, uint64_t fileSize, PeProbe& out) {
   out.hasEntryPoint = true;
   out.entryPoint = ep.fileOffset;
   uint64_t rawEnd = 0;
-  for (uint16_t i = 0; i < SectionCount; ++i)
-    rawEnd = std::max(rawEnd, uint64_t{SectionTable[i].PointerToRawData} + SectionTable[i].SizeOfRawData);
+  for (uint16_t i = 0; i < sections.count; ++i)
+    rawEnd = std::max(rawEnd, uint64_t{sections.table[i].PointerToRawData} + sections.table[i].SizeOfRawData);
   if (rawEnd > fileSize)
     out.problem = "truncated: its sections end at " + Decimal(rawEnd) + " bytes, the file has " + Decimal(fileSize);
   return true;
