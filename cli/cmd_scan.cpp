@@ -11,11 +11,11 @@
 #include <thread>
 
 #include "commands.h"
-#include "database/store.h"
 #include "db_files.h"
 #include "option_args.h"
 #include "scan/corpus_walk.h"
 #include "scan/file_scan.h"
+#include "scan_db.h"
 #include "scan_output.h"
 #include "scan_pool.h"
 #include "support/text.h"
@@ -150,7 +150,7 @@ void PrintSummary(const Totals& totals, double seconds, size_t sigsMatched) {
 // Every signature that matched a clean file, with the files it matched in
 // the clean set and in the scanned set.
 void PrintFalsePositives(const std::vector<uint32_t>& falsePositives,
-                         const std::vector<std::array<uint32_t, 2>>& matchedFiles, const std::vector<uint32_t>& slotOf) {
+                         const std::vector<std::array<uint32_t, 2>>& matchedFiles, const ScanDatabase& db) {
   if (falsePositives.empty()) {
     std::fputs("false positives: none; no signature matches a clean file\n", stderr);
     return;
@@ -159,7 +159,7 @@ void PrintFalsePositives(const std::vector<uint32_t>& falsePositives,
                falsePositives.size() == 1 ? "signature matches" : "signatures match");
   for (uint32_t s : falsePositives)
     std::fprintf(stderr, "  %5" PRIu32 "  %7" PRIu32 "  %s\n", matchedFiles[s][1], matchedFiles[s][0],
-                 Database[slotOf[s]].Name.c_str());
+                 std::string(db.Name(s)).c_str());
 }
 
 }  // namespace
@@ -178,22 +178,15 @@ int RunScan(const Args& args) {
     return ExitTrouble;
   }
   const auto loadStart = std::chrono::steady_clock::now();
-  if (!ReadUserDbInto(options.db, error)) {
+  ScanDatabase db;  // read for scanning only: no store, no rating
+  if (!db.Load(options.db, error)) {
     PrintError("scan", error);
     return ExitTrouble;
   }
-  std::vector<scan::ScanSig> sigs;
-  std::vector<uint32_t> slotOf;  // matcher index -> store slot
-  for (int32_t i = 0; i < ItemCount; ++i) {
-    const TItem& item = Database[static_cast<size_t>(i)];
-    if (item.Name.empty()) continue;
-    sigs.push_back({item.Sig, item.EpOnly});
-    slotOf.push_back(static_cast<uint32_t>(i));
-  }
-  const scan::SigMatcher matcher(sigs);
+  const scan::SigMatcher& matcher = db.Matcher();
   ReportLeftOut(matcher, options.db);
   std::fprintf(stderr, "database: %zu signatures (%zu ep_only, %zu anywhere, %zu left out), ready in %s\n",
-               sigs.size(), matcher.EpSigCount(), matcher.DeepSigCount(), matcher.LeftOut().size(),
+               db.size(), matcher.EpSigCount(), matcher.DeepSigCount(), matcher.LeftOut().size(),
                Seconds(Since(loadStart)).c_str());
 
   // Clean paths first, so that a clean folder inside a scanned one counts
@@ -225,7 +218,7 @@ int RunScan(const Args& args) {
   MatchWriter writer(stdout, options.format);
   writer.Begin();
   // Per signature: files matched in the scanned set and in the clean set.
-  std::vector<std::array<uint32_t, 2>> matchedFiles(sigs.size(), {0, 0});
+  std::vector<std::array<uint32_t, 2>> matchedFiles(db.size(), {0, 0});
   uint64_t bytesDone = 0;
   const auto scanStart = std::chrono::steady_clock::now();
   ScanFiles(
@@ -244,8 +237,7 @@ int RunScan(const Args& args) {
         ++totals.pe;
         totals.bytes += result.size;
         for (const scan::SigHit& hit : result.hits) {
-          const TItem& item = Database[slotOf[hit.sig]];
-          writer.Match(file.path, item.Name, slotOf[hit.sig], hit.offset, item.EpOnly);
+          writer.Match(file.path, db.Name(hit.sig), db.Entry(hit.sig), hit.offset, matcher.IsEpOnly(hit.sig));
           ++matchedFiles[hit.sig][static_cast<size_t>(file.set)];
           ++totals.matches;
         }
@@ -267,12 +259,12 @@ int RunScan(const Args& args) {
 
   size_t sigsMatched = 0;
   std::vector<uint32_t> falsePositives;
-  for (uint32_t s = 0; s < sigs.size(); ++s) {
+  for (uint32_t s = 0; s < db.size(); ++s) {
     if (matchedFiles[s][0] || matchedFiles[s][1]) ++sigsMatched;
     if (matchedFiles[s][1]) falsePositives.push_back(s);
   }
   PrintSummary(totals, seconds, sigsMatched);
-  if (!options.clean.empty()) PrintFalsePositives(falsePositives, matchedFiles, slotOf);
+  if (!options.clean.empty()) PrintFalsePositives(falsePositives, matchedFiles, db);
   if (writer.Failed()) {
     PrintError("scan", "writing to standard output failed");
     return ExitTrouble;

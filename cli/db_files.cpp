@@ -12,9 +12,7 @@
 
 namespace quillo::cli {
 
-namespace {
-
-bool Checked(ReadResult result, const std::string& path, std::string& error) {
+bool CheckedRead(ReadResult result, const std::string& path, std::string& error) {
   switch (result) {
     case ReadResult::Complete: return true;
     case ReadResult::NotFound: error = "'" + path + "': no such file"; break;
@@ -24,18 +22,16 @@ bool Checked(ReadResult result, const std::string& path, std::string& error) {
   return false;
 }
 
-}  // namespace
-
 bool ReadUserDbInto(const std::string& path, std::string& error, std::vector<int32_t>* headerLines) {
-  return Checked(ReadUserDbFile(path, headerLines), path, error);
+  return CheckedRead(ReadUserDbFile(path, headerLines), path, error);
 }
 
 bool ReadAnySigFileInto(const std::string& path, std::string& error) {
-  if (!IsFile(path)) return Checked(ReadResult::NotFound, path, error);
-  if (IsUserDbFile(path)) return Checked(ReadUserDbFile(path), path, error);
-  if (IsPEToolsFile(path)) return Checked(ReadPEToolsFile(path), path, error);
+  if (!IsFile(path)) return CheckedRead(ReadResult::NotFound, path, error);
+  if (IsUserDbFile(path)) return CheckedRead(ReadUserDbFile(path), path, error);
+  if (IsPEToolsFile(path)) return CheckedRead(ReadPEToolsFile(path), path, error);
   // An unreadable file shows no words at its start either.
-  if (!LineReader(path).ok()) return Checked(ReadResult::CannotOpen, path, error);
+  if (!LineReader(path).ok()) return CheckedRead(ReadResult::CannotOpen, path, error);
   error = "'" + path + "': not a signature file (neither a user database nor a PETools list)";
   return false;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "database/userdb_reader.h"
+
 namespace quillo::cli {
 
 // Exit status of a command that could not read or write a file, or was
@@ -17,6 +19,9 @@ constexpr int ExitTrouble = 2;
 // the file is missing or cannot be read. With `headerLines`, the line of
 // each entry's header, in slot order.
 bool ReadUserDbInto(const std::string& path, std::string& error, std::vector<int32_t>* headerLines = nullptr);
+// True for a complete read; otherwise false with `error` set to the
+// message for `result` on `path`.
+bool CheckedRead(ReadResult result, const std::string& path, std::string& error);
 // Appends a user database or a PETools list, recognised by content the way a
 // dropped file is. False with `error` set for a file of neither format too.
 bool ReadAnySigFileInto(const std::string& path, std::string& error);

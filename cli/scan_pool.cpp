@@ -18,7 +18,14 @@ void ScanFiles(const scan::SigMatcher& matcher, const std::vector<scan::CorpusFi
   // Results not yet handed on, from `delivered` on; a slot stays empty until
   // its file is done.
   std::deque<std::optional<scan::FileScan>> pending;
-  size_t delivered = 0;
+  size_t delivered = 0, done = 0;
+  size_t waiting = 0;  // results in `pending`, not yet handed on
+  // The calling thread is woken for a batch of results, not for each: small
+  // files are scanned far faster than a thread wakes up.
+  constexpr size_t Batch = 64;
+  auto batchReady = [&] {
+    return !pending.empty() && pending.front().has_value() && (waiting >= Batch || done == files.size());
+  };
 
   auto work = [&] {
     scan::FileScanner scanner(matcher);
@@ -27,7 +34,9 @@ void ScanFiles(const scan::SigMatcher& matcher, const std::vector<scan::CorpusFi
       std::lock_guard<std::mutex> hold(lock);
       if (pending.size() <= i - delivered) pending.resize(i - delivered + 1);
       pending[i - delivered] = std::move(result);
-      ready.notify_one();
+      ++waiting;
+      ++done;
+      if (batchReady()) ready.notify_one();
     }
   };
   std::vector<std::thread> workers;
@@ -36,10 +45,11 @@ void ScanFiles(const scan::SigMatcher& matcher, const std::vector<scan::CorpusFi
   auto lastTick = std::chrono::steady_clock::now();
   std::unique_lock<std::mutex> hold(lock);
   while (delivered < files.size()) {
-    ready.wait_for(hold, tick, [&] { return !pending.empty() && pending.front().has_value(); });
+    ready.wait_for(hold, tick, batchReady);
     while (!pending.empty() && pending.front().has_value()) {
       scan::FileScan result = std::move(*pending.front());
       pending.pop_front();
+      --waiting;
       const size_t index = delivered++;
       hold.unlock();
       onResult(index, result);

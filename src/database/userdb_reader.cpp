@@ -10,13 +10,78 @@ namespace quillo {
 
 namespace {
 
-// The entry being read: its slot, and which line it waits for next.
+// The entry being read: which line it waits for next.
 enum class Wanted { Header, Signature, EpOnly };
 
-void CloseEntry(int32_t slot) {
-  TItem& item = Database[static_cast<size_t>(slot)];
-  item.Rating = RateSig(item.Name, item.Sig, item.EpOnly);
+// The load rules over the lines of a file: `sink` hears of each entry's
+// header line (Open), signature line, ep_only flag and end (Close).
+template <class Sink>
+ReadResult ReadEntries(const std::string& path, Sink& sink) {
+  if (!IsFile(path)) return ReadResult::NotFound;
+  LineReader reader(path);
+  if (!reader.ok()) return ReadResult::CannotOpen;
+
+  Wanted wanted = Wanted::Header;
+  std::string line;
+  int32_t lineNumber = 0;
+  while (reader.Next(line)) {
+    ++lineNumber;
+    const std::string_view trimmed = TrimSpaces(line);
+    const DbLineKind kind = KindOfDbLine(trimmed);
+    if (kind == DbLineKind::Header) {
+      if (wanted != Wanted::Header) sink.Close();
+      sink.Open(trimmed, lineNumber);
+      wanted = Wanted::Signature;
+    } else if (kind == DbLineKind::Signature && wanted == Wanted::Signature) {
+      sink.Signature(trimmed);
+      wanted = Wanted::EpOnly;
+    } else if (kind == DbLineKind::EpOnly && wanted == Wanted::EpOnly) {
+      sink.EpOnly(EpOnlyLineFlag(trimmed));
+      sink.Close();
+      wanted = Wanted::Header;
+    }
+  }
+  if (wanted != Wanted::Header) sink.Close();
+  return reader.failed() ? ReadResult::ReadFailed : ReadResult::Complete;
 }
+
+// Entries into the store, each rated when it closes.
+class StoreSink {
+ public:
+  explicit StoreSink(std::vector<int32_t>* headerLines) : headerLines_(headerLines) {}
+  void Open(std::string_view header, int32_t lineNumber) {
+    slot_ = AppendItem();
+    if (headerLines_) headerLines_->push_back(lineNumber);
+    Item().Name = HeaderName(header);
+  }
+  void Signature(std::string_view line) { Item().Sig = SignatureLineSig(line); }
+  void EpOnly(bool flag) { Item().EpOnly = flag; }
+  void Close() { Item().Rating = RateSig(Item().Name, Item().Sig, Item().EpOnly); }
+
+ private:
+  TItem& Item() { return Database[static_cast<size_t>(slot_)]; }
+  std::vector<int32_t>* headerLines_;
+  int32_t slot_ = -1;
+};
+
+// Each entry whole to a visitor; its texts are kept until it closes.
+class VisitorSink {
+ public:
+  explicit VisitorSink(const DbEntryVisitor& onEntry) : onEntry_(onEntry) {}
+  void Open(std::string_view header, int32_t) {
+    name_.assign(HeaderNameView(header));
+    sig_.clear();
+    epOnly_ = false;
+  }
+  void Signature(std::string_view line) { sig_.assign(SignatureLineText(line)); }
+  void EpOnly(bool flag) { epOnly_ = flag; }
+  void Close() { onEntry_(name_, sig_, epOnly_); }
+
+ private:
+  const DbEntryVisitor& onEntry_;
+  std::string name_, sig_;
+  bool epOnly_ = false;
+};
 
 }  // namespace
 
@@ -27,18 +92,22 @@ DbLineKind KindOfDbLine(std::string_view trimmed) {
   return DbLineKind::Other;
 }
 
-std::string HeaderName(std::string_view trimmed) {
+std::string_view HeaderNameView(std::string_view trimmed) {
   if (!trimmed.empty() && trimmed.front() == '[') trimmed.remove_prefix(1);
   const size_t close = trimmed.rfind(']');
-  if (close == std::string_view::npos) return std::string();
-  return std::string(TrimSpaces(trimmed.substr(0, close)));
+  if (close == std::string_view::npos) return std::string_view();
+  return TrimSpaces(trimmed.substr(0, close));
 }
 
-std::string SignatureLineSig(std::string_view trimmed) {
+std::string HeaderName(std::string_view trimmed) { return std::string(HeaderNameView(trimmed)); }
+
+std::string_view SignatureLineText(std::string_view trimmed) {
   std::string_view rest = trimmed.substr(trimmed.size() < 9 ? trimmed.size() : 9);
   while (!rest.empty() && (rest.front() == ' ' || rest.front() == '=')) rest.remove_prefix(1);
-  return FormatSig(rest);
+  return rest;
 }
+
+std::string SignatureLineSig(std::string_view trimmed) { return FormatSig(SignatureLineText(trimmed)); }
 
 bool EpOnlyLineFlag(std::string_view trimmed) {
   if (trimmed.find('1') != std::string_view::npos) return true;
@@ -48,35 +117,13 @@ bool EpOnlyLineFlag(std::string_view trimmed) {
 }
 
 ReadResult ReadUserDbFile(const std::string& path, std::vector<int32_t>* headerLines) {
-  if (!IsFile(path)) return ReadResult::NotFound;
-  LineReader reader(path);
-  if (!reader.ok()) return ReadResult::CannotOpen;
+  StoreSink sink(headerLines);
+  return ReadEntries(path, sink);
+}
 
-  Wanted wanted = Wanted::Header;
-  int32_t slot = -1;
-  std::string line;
-  int32_t lineNumber = 0;
-  while (reader.Next(line)) {
-    ++lineNumber;
-    const std::string_view trimmed = TrimSpaces(line);
-    const DbLineKind kind = KindOfDbLine(trimmed);
-    if (kind == DbLineKind::Header) {
-      if (wanted != Wanted::Header) CloseEntry(slot);
-      slot = AppendItem();
-      if (headerLines) headerLines->push_back(lineNumber);
-      Database[static_cast<size_t>(slot)].Name = HeaderName(trimmed);
-      wanted = Wanted::Signature;
-    } else if (kind == DbLineKind::Signature && wanted == Wanted::Signature) {
-      Database[static_cast<size_t>(slot)].Sig = SignatureLineSig(trimmed);
-      wanted = Wanted::EpOnly;
-    } else if (kind == DbLineKind::EpOnly && wanted == Wanted::EpOnly) {
-      Database[static_cast<size_t>(slot)].EpOnly = EpOnlyLineFlag(trimmed);
-      CloseEntry(slot);
-      wanted = Wanted::Header;
-    }
-  }
-  if (wanted != Wanted::Header) CloseEntry(slot);
-  return reader.failed() ? ReadResult::ReadFailed : ReadResult::Complete;
+ReadResult ReadUserDbEntries(const std::string& path, const DbEntryVisitor& onEntry) {
+  VisitorSink sink(onEntry);
+  return ReadEntries(path, sink);
 }
 
 }  // namespace quillo

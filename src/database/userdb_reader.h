@@ -4,6 +4,7 @@
 // command-line companion, on any path.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,9 +24,12 @@ DbLineKind KindOfDbLine(std::string_view trimmed);
 
 // The name of a header line: between the "[" and the last "]", trimmed;
 // empty when the line has no "]".
+std::string_view HeaderNameView(std::string_view trimmed);
 std::string HeaderName(std::string_view trimmed);
-// The normal-form signature of a signature line: the text after the keyword
-// and any spaces or "=" characters.
+// The signature text of a signature line as written: the text after the
+// keyword and any spaces or "=" characters.
+std::string_view SignatureLineText(std::string_view trimmed);
+// The same in normal form.
 std::string SignatureLineSig(std::string_view trimmed);
 // The flag of an ep_only line: "TRUE" (any case) or a "1" anywhere in it.
 bool EpOnlyLineFlag(std::string_view trimmed);
@@ -37,5 +41,13 @@ bool EpOnlyLineFlag(std::string_view trimmed);
 // file is kept the same way. With `headerLines`, the line number (from 1) of
 // each appended entry's header is appended to it, in slot order.
 ReadResult ReadUserDbFile(const std::string& path, std::vector<int32_t>* headerLines = nullptr);
+
+// A user database read for scanning, without the store: `onEntry` gets each
+// entry's name, its signature text as written (not in normal form: a scan
+// reads both alike) and its ep_only flag, in file order, by the same rules as
+// ReadUserDbFile, so the n-th entry here is slot n there. Nothing is rated.
+// The texts last for the call only.
+using DbEntryVisitor = std::function<void(std::string_view name, std::string_view sig, bool epOnly)>;
+ReadResult ReadUserDbEntries(const std::string& path, const DbEntryVisitor& onEntry);
 
 }  // namespace quillo

@@ -8,83 +8,52 @@ namespace quillo::scan {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string CanonicalOf(const fs::path& path, std::error_code& ec) { return fs::canonical(path, ec).string(); }
-
-// The status of what `path` leads to, or why it cannot be had.
-bool StatusOf(const fs::path& path, fs::file_status& status, std::string& why) {
-  std::error_code ec;
-  status = fs::status(path, ec);
-  if (!ec && fs::exists(status)) return true;
-  std::error_code linkEc;
-  if (fs::is_symlink(fs::symlink_status(path, linkEc)) && (!ec || ec == std::errc::no_such_file_or_directory))
-    why = "cannot be read: a dangling symbolic link";
-  else
-    why = "cannot be read: " + (ec ? ec.message() : std::string("no such file or folder"));
-  return false;
-}
-
-}  // namespace
-
 bool CorpusWalk::Add(const std::string& path, int set) {
-  std::vector<std::string> chain;
+  std::vector<FileId> chain;
   return Visit(path, set, chain);
 }
 
-bool CorpusWalk::Visit(const std::string& path, int set, std::vector<std::string>& chain) {
-  fs::file_status status;
+bool CorpusWalk::Visit(const std::string& path, int set, std::vector<FileId>& chain) {
+  PathStatus status;
   std::string why;
-  if (!StatusOf(path, status, why)) {
-    notes_.push_back({path, why});
+  if (!StatusOfPath(path, status, why)) {
+    notes_.push_back({path, "cannot be read: " + why});
     return false;
   }
-  std::error_code ec;
-  const std::string canonical = CanonicalOf(path, ec);
-  if (ec) {
-    notes_.push_back({path, "cannot be read: " + ec.message()});
-    return false;
+  const FileId id{status.device, status.node};
+  if (status.kind == PathKind::Folder) {
+    Walk(path, id, set, chain);
+    return true;
   }
-  if (fs::is_directory(status))
-    Walk(path, canonical, set, chain);
+  if (!seen_.insert(id).second) return true;
+  if (status.kind != PathKind::File)
+    notes_.push_back({path, "skipped: not a regular file"});
   else
-    AddFile(path, canonical, set);
+    files_.push_back({path, status.size, set});
   return true;
 }
 
-void CorpusWalk::AddFile(const std::string& path, const std::string& canonical, int set) {
-  if (!seen_.insert(canonical).second) return;
-  std::error_code ec;
-  if (!fs::is_regular_file(fs::status(path, ec))) {
-    notes_.push_back({path, "skipped: not a regular file"});
-    return;
-  }
-  const uintmax_t size = fs::file_size(path, ec);
-  files_.push_back({path, ec ? 0 : static_cast<uint64_t>(size), set});
-}
-
-void CorpusWalk::Walk(const std::string& folder, const std::string& canonical, int set,
-                      std::vector<std::string>& chain) {
-  if (std::find(chain.begin(), chain.end(), canonical) != chain.end()) {
+void CorpusWalk::Walk(const std::string& folder, FileId id, int set, std::vector<FileId>& chain) {
+  if (std::find(chain.begin(), chain.end(), id) != chain.end()) {
     notes_.push_back({folder, "skipped: a symbolic link back into its own folder (a loop)"});
     return;
   }
-  if (!seen_.insert(canonical).second) return;  // reached before by another way
+  if (!seen_.insert(id).second) return;  // reached before by another way
   std::error_code ec;
   fs::directory_iterator it(folder, ec), end;
   if (ec) {
     notes_.push_back({folder, "cannot be opened: " + ec.message()});
     return;
   }
-  std::vector<fs::path> entries;
+  std::vector<std::string> entries;
   for (; it != end; it.increment(ec)) {
     if (ec) break;
-    entries.push_back(it->path());
+    entries.push_back(it->path().string());
   }
   if (ec) notes_.push_back({folder, "listing stopped part way: " + ec.message()});
   std::sort(entries.begin(), entries.end());
-  chain.push_back(canonical);
-  for (const fs::path& entry : entries) Visit(entry.string(), set, chain);
+  chain.push_back(id);
+  for (const std::string& entry : entries) Visit(entry, set, chain);
   chain.pop_back();
 }
 

@@ -1,12 +1,15 @@
 // Listing the files under the paths given to a scan: folders are walked
-// recursively in name order, symbolic links are followed, and each folder is
-// entered once, so a link that leads back into its own walk ends there.
+// recursively in name order, symbolic links are followed, and each file and
+// folder is taken once whatever the way to it, so a link that leads back
+// into its own walk ends there.
 #pragma once
 
 #include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "scan/file_access.h"
 
 namespace quillo::scan {
 
@@ -31,13 +34,17 @@ class CorpusWalk {
   const std::vector<WalkNote>& Notes() const { return notes_; }
 
  private:
-  bool Visit(const std::string& path, int set, std::vector<std::string>& chain);
-  void AddFile(const std::string& path, const std::string& canonical, int set);
-  void Walk(const std::string& folder, const std::string& canonical, int set, std::vector<std::string>& chain);
+  struct FileId {
+    uint64_t device = 0, node = 0;
+    bool operator==(const FileId&) const = default;
+    auto operator<=>(const FileId&) const = default;
+  };
+  bool Visit(const std::string& path, int set, std::vector<FileId>& chain);
+  void Walk(const std::string& folder, FileId id, int set, std::vector<FileId>& chain);
 
   std::vector<CorpusFile> files_;
   std::vector<WalkNote> notes_;
-  std::set<std::string> seen_;  // canonical paths of every folder and file met
+  std::set<FileId> seen_;  // every file and folder met
 };
 
 }  // namespace quillo::scan

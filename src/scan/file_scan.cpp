@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "support/files.h"
+#include "scan/file_access.h"
 
 namespace quillo::scan {
 
@@ -11,33 +11,11 @@ namespace {
 
 class FileSource : public ByteSource {
  public:
-  explicit FileSource(const std::string& path) : handle_(OpenForRead(path)) {}
-  ~FileSource() override {
-    if (handle_) CloseHandleOf(handle_);
-  }
-  FileSource(const FileSource&) = delete;
-  FileSource& operator=(const FileSource&) = delete;
-  bool ok() const { return handle_ != nullptr; }
-
-  long long ReadAt(uint64_t offset, uint8_t* to, size_t count) override {
-    if (offset != position_) {
-      if (!SeekTo(handle_, offset)) return -1;
-      position_ = offset;
-    }
-    size_t done = 0;
-    while (done < count) {
-      const long long n = ReadSome(handle_, reinterpret_cast<char*>(to + done), count - done);
-      if (n < 0) return -1;
-      if (n == 0) break;
-      done += static_cast<size_t>(n);
-    }
-    position_ += done;
-    return static_cast<long long>(done);
-  }
+  explicit FileSource(ReadOnlyFile& file) : file_(file) {}
+  long long ReadAt(uint64_t offset, uint8_t* to, size_t count) override { return file_.ReadAt(offset, to, count); }
 
  private:
-  void* handle_;
-  uint64_t position_ = 0;
+  ReadOnlyFile& file_;
 };
 
 class MemorySource : public ByteSource {
@@ -66,17 +44,13 @@ FileScanner::FileScanner(const SigMatcher& matcher, size_t pieceBytes)
 
 FileScan FileScanner::Scan(const std::string& path) {
   FileScan result;
-  if (!IsFile(path)) {
-    result.problem = "cannot be read: no such file";
+  ReadOnlyFile file(path);
+  if (!file.ok()) {
+    result.problem = file.Problem();
     return result;
   }
-  const int64_t size = GetFileSize64(path);
-  FileSource source(path);
-  if (!source.ok() || size < 0) {
-    result.problem = "cannot be opened for reading";
-    return result;
-  }
-  result.size = static_cast<uint64_t>(size);
+  result.size = file.Size();
+  FileSource source(file);
   ScanSource(source, result);
   return result;
 }

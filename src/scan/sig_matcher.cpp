@@ -17,22 +17,22 @@ struct AtomPlace {
 
 // The window of up to `maxLength` fixed bytes that makes the rarest key:
 // longest first, then the fewest common and repeated bytes.
-AtomPlace BestAtom(const SigPattern& p, size_t maxLength) {
+AtomPlace BestAtom(const uint8_t* values, const uint8_t* masks, size_t size, size_t maxLength) {
   AtomPlace best;
   int bestScore = -1;
-  for (size_t start = 0; start < p.size();) {
-    if (!p.IsFixed(start)) {
+  for (size_t start = 0; start < size;) {
+    if (!masks[start]) {
       ++start;
       continue;
     }
     size_t end = start;
-    while (end < p.size() && p.IsFixed(end)) ++end;
+    while (end < size && masks[end]) ++end;
     const size_t length = std::min(maxLength, end - start);
     for (size_t at = start; at + length <= end; ++at) {
       int score = static_cast<int>(length) * 64;
       for (size_t i = at; i < at + length; ++i) {
-        if (IsCommonByte(p.values[i])) score -= 8;
-        if (i > at && p.values[i] == p.values[i - 1]) score -= 4;
+        if (IsCommonByte(values[i])) score -= 8;
+        if (i > at && values[i] == values[i - 1]) score -= 4;
       }
       if (score > bestScore) {
         bestScore = score;
@@ -57,77 +57,115 @@ void FillBuckets(const std::vector<std::pair<uint32_t, uint32_t>>& keyed, size_t
 
 }  // namespace
 
-SigMatcher::SigMatcher(const std::vector<ScanSig>& sigs, size_t atomLength) {
-  const size_t n = sigs.size();
-  patterns_.resize(n);
-  epOnly_.resize(n);
-  std::vector<std::pair<uint32_t, uint32_t>> atomOfSig;  // (atom id, sig)
-  std::vector<uint32_t> atomOffsets(n, 0);
-  for (uint32_t i = 0; i < n; ++i) {
-    epOnly_[i] = sigs[i].epOnly;
-    const PatternFault fault = ParseSigPattern(sigs[i].sig, patterns_[i]);
-    if (fault != PatternFault::None) {
-      leftOut_.push_back({i, fault});
-      continue;
-    }
-    const SigPattern& p = patterns_[i];
-    if (sigs[i].epOnly) {
-      ++epSigs_;
-      longestEp_ = std::max(longestEp_, p.size());
-      continue;
-    }
-    const AtomPlace atom = BestAtom(p, std::max<size_t>(atomLength, 1));
-    const uint32_t id = atoms_.Add(p.values.data() + atom.offset, atom.length);
+SigMatcher::SigMatcher(const std::vector<ScanSig>& sigs, size_t atomLength) : atomLength_(atomLength) {
+  for (const ScanSig& s : sigs) Add(s.sig, s.epOnly);
+  Build();
+}
+
+void SigMatcher::Add(std::string_view text, bool epOnly) {
+  const uint32_t i = static_cast<uint32_t>(places_.size());
+  places_.emplace_back();
+  epOnly_.push_back(epOnly);
+  atomOffsets_.push_back(0);
+  // Read into the scratch room (values, then masks), then kept in the arena.
+  const size_t room = MaxPatternBytes(text);
+  if (scratch_.size() < 2 * room) scratch_.resize(2 * room);
+  uint8_t* values = scratch_.data();
+  uint8_t* masks = values + room;
+  size_t size = 0;
+  const PatternFault fault = ParseSigPatternInto(text, values, masks, size);
+  if (fault != PatternFault::None) {
+    leftOut_.push_back({i, fault});
+    return;
+  }
+  if (!epOnly) {
+    const AtomPlace atom = BestAtom(values, masks, size, std::max<size_t>(atomLength_, 1));
+    const uint32_t id = atoms_.Add(values + atom.offset, atom.length);
     if (id == AtomIndex::Full) {
       leftOut_.push_back({i, PatternFault::TooMany});
-      patterns_[i] = SigPattern();
-      continue;
+      return;
     }
     ++deepSigs_;
-    longestDeep_ = std::max(longestDeep_, p.size());
-    atomOfSig.push_back({id, i});
-    atomOffsets[i] = static_cast<uint32_t>(atom.offset);
+    longestDeep_ = std::max(longestDeep_, size);
+    atomOfSig_.push_back({id, i});
+    atomOffsets_[i] = static_cast<uint32_t>(atom.offset);
+  } else {
+    ++epSigs_;
+    longestEp_ = std::max(longestEp_, size);
   }
+  uint8_t* kept = patternBytes_.Take(2 * size);
+  std::memcpy(kept, values, size);
+  std::memcpy(kept + size, masks, size);
+  places_[i] = {kept, size};
+}
+
+void SigMatcher::Build() {
   atoms_.Build();
   std::vector<uint32_t> sigsByAtom;
-  FillBuckets(atomOfSig, atoms_.AtomCount(), sigsByAtom, anchorsAt_);
+  FillBuckets(atomOfSig_, atoms_.AtomCount(), sigsByAtom, anchorsAt_);
   anchors_.reserve(sigsByAtom.size());
-  for (uint32_t sig : sigsByAtom) anchors_.push_back({sig, atomOffsets[sig]});
+  for (uint32_t sig : sigsByAtom) anchors_.push_back({sig, atomOffsets_[sig]});
+  atomOfSig_ = {};
+  atomOffsets_ = {};
+  scratch_ = {};
   IndexEpSigs();
 }
 
 void SigMatcher::IndexEpSigs() {
   std::vector<std::pair<uint32_t, uint32_t>> byPair, byByte;
-  for (uint32_t i = 0; i < patterns_.size(); ++i) {
-    const SigPattern& p = patterns_[i];
-    if (!epOnly_[i] || p.size() == 0) continue;
-    if (p.size() >= 2 && p.IsFixed(0) && p.IsFixed(1))
-      byPair.push_back({static_cast<uint32_t>(p.values[0] << 8 | p.values[1]), i});
-    else if (p.IsFixed(0))
-      byByte.push_back({p.values[0], i});
+  for (uint32_t i = 0; i < places_.size(); ++i) {
+    if (!epOnly_[i] || places_[i].size == 0) continue;
+    const uint8_t* values = places_[i].bytes;
+    const uint8_t* masks = values + places_[i].size;
+    if (places_[i].size >= 2 && masks[0] && masks[1])
+      byPair.push_back({static_cast<uint32_t>(values[0] << 8 | values[1]), i});
+    else if (masks[0])
+      byByte.push_back({values[0], i});
     else
       epAlways_.push_back(i);
   }
   FillBuckets(byPair, 65536, epByPair_, epPairAt_);
   FillBuckets(byByte, 256, epByByte_, epByteAt_);
+  epPairHeads_ = HeadsOf(epByPair_);
+  epByteHeads_ = HeadsOf(epByByte_);
+  epAlwaysHeads_ = HeadsOf(epAlways_);
+}
+
+std::vector<SigMatcher::EpHead> SigMatcher::HeadsOf(const std::vector<uint32_t>& sigs) const {
+  std::vector<EpHead> heads(sigs.size());
+  for (size_t k = 0; k < sigs.size(); ++k) {
+    const PatternPlace& p = places_[sigs[k]];
+    uint8_t values[8] = {}, masks[8] = {};
+    const size_t n = std::min<size_t>(p.size, 8);
+    std::memcpy(values, p.bytes, n);
+    std::memcpy(masks, p.bytes + p.size, n);
+    std::memcpy(&heads[k].value, values, 8);
+    std::memcpy(&heads[k].mask, masks, 8);
+  }
+  return heads;
 }
 
 void SigMatcher::MatchEntryPoint(const uint8_t* bytes, size_t count, uint64_t epOffset,
                                  std::vector<SigHit>& out) const {
   if (count == 0 || epSigs_ == 0) return;
   const size_t first = out.size();
-  auto tryAll = [&](const uint32_t* begin, const uint32_t* end) {
-    for (const uint32_t* s = begin; s != end; ++s) {
-      const SigPattern& p = patterns_[*s];
-      if (p.size() <= count && p.MatchesAt(bytes)) out.push_back({*s, epOffset});
+  uint8_t headBytes[8] = {};
+  std::memcpy(headBytes, bytes, std::min<size_t>(count, 8));
+  uint64_t head;
+  std::memcpy(&head, headBytes, 8);
+  auto tryAll = [&](const std::vector<uint32_t>& sigs, const std::vector<EpHead>& heads, size_t from, size_t to) {
+    for (size_t k = from; k < to; ++k) {
+      if ((head & heads[k].mask) != heads[k].value) continue;
+      const uint32_t s = sigs[k];
+      if (PatternSize(s) <= count && MatchesAt(s, bytes)) out.push_back({s, epOffset});
     }
   };
   if (count >= 2) {
     const uint32_t pair = static_cast<uint32_t>(bytes[0] << 8 | bytes[1]);
-    tryAll(epByPair_.data() + epPairAt_[pair], epByPair_.data() + epPairAt_[pair + 1]);
+    tryAll(epByPair_, epPairHeads_, epPairAt_[pair], epPairAt_[pair + 1]);
   }
-  tryAll(epByByte_.data() + epByteAt_[bytes[0]], epByByte_.data() + epByteAt_[bytes[0] + 1]);
-  tryAll(epAlways_.data(), epAlways_.data() + epAlways_.size());
+  tryAll(epByByte_, epByteHeads_, epByteAt_[bytes[0]], epByteAt_[bytes[0] + 1]);
+  tryAll(epAlways_, epAlwaysHeads_, 0, epAlways_.size());
   std::sort(out.begin() + static_cast<ptrdiff_t>(first), out.end(),
             [](const SigHit& a, const SigHit& b) { return a.sig < b.sig; });
 }
@@ -136,9 +174,9 @@ size_t SigMatcher::MemoryBytes() const {
   size_t bytes = atoms_.MemoryBytes() + anchors_.capacity() * sizeof(Anchor) +
                  (anchorsAt_.capacity() + epByPair_.capacity() + epPairAt_.capacity() + epByByte_.capacity() +
                   epByteAt_.capacity() + epAlways_.capacity()) *
-                     sizeof(uint32_t);
-  for (const SigPattern& p : patterns_) bytes += sizeof(SigPattern) + p.values.capacity() + p.masks.capacity();
-  return bytes;
+                     sizeof(uint32_t) +
+                 (epPairHeads_.capacity() + epByteHeads_.capacity() + epAlwaysHeads_.capacity()) * sizeof(EpHead);
+  return bytes + places_.capacity() * sizeof(PatternPlace) + patternBytes_.MemoryBytes();
 }
 
 DeepScan::DeepScan(const SigMatcher& matcher) : matcher_(matcher), hitInFile_(matcher.SigCount(), 0) {}
@@ -180,9 +218,8 @@ void DeepScan::Scan(const uint8_t* window, uint64_t windowStart, size_t windowSi
       for (; anchor != anchorsEnd; ++anchor) {
         if (hitInFile_[anchor->sig] == file_ || atomStart < anchor->atomOffset) continue;
         const uint64_t start = atomStart - anchor->atomOffset;
-        const SigPattern& pattern = matcher_.patterns_[anchor->sig];
-        if (start < windowStart || start + pattern.size() > windowEnd) continue;
-        if (!pattern.MatchesAt(window + (start - windowStart))) continue;
+        if (start < windowStart || start + matcher_.PatternSize(anchor->sig) > windowEnd) continue;
+        if (!matcher_.MatchesAt(anchor->sig, window + (start - windowStart))) continue;
         hitInFile_[anchor->sig] = file_;
         out.push_back({anchor->sig, start});
       }

@@ -1,6 +1,8 @@
 // Matching a signature database against the bytes of files.
 //
 //   SigMatcher matcher(sigs);                 // once: the database, compiled
+//     (or SigMatcher matcher(SigMatcher::Streamed{}, DefaultAtomLength);
+//      matcher.Add(text, epOnly) for each; matcher.Build())
 //   DeepScan deep(matcher);                   // one per thread
 //   matcher.MatchEntryPoint(epBytes, n, ep, hits);   // ep_only signatures
 //   deep.Begin(); deep.Scan(window, ...);     // the others, anywhere
@@ -16,9 +18,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "scan/atom_index.h"
+#include "scan/byte_arena.h"
 #include "scan/sig_pattern.h"
 
 namespace quillo::scan {
@@ -48,6 +52,14 @@ constexpr size_t DefaultAtomLength = 3;
 class SigMatcher {
  public:
   explicit SigMatcher(const std::vector<ScanSig>& sigs, size_t atomLength = DefaultAtomLength);
+  // Empty, to be filled one signature at a time (a database read as a
+  // stream): Add each, its index being the number of Adds before it, then
+  // Build once before matching.
+  // (Two arguments, so that SigMatcher({}) stays an empty list.)
+  struct Streamed {};
+  SigMatcher(Streamed, size_t atomLength) : atomLength_(atomLength) {}
+  void Add(std::string_view sig, bool epOnly);
+  void Build();
   SigMatcher(const SigMatcher&) = delete;
   SigMatcher& operator=(const SigMatcher&) = delete;
 
@@ -72,10 +84,25 @@ class SigMatcher {
     uint32_t sig;
     uint32_t atomOffset;  // where the atom starts inside the signature
   };
-  void AddEpSig(uint32_t sig);
+  // A signature's bytes in patternBytes_: its values, then as many masks.
+  struct PatternPlace {
+    const uint8_t* bytes = nullptr;
+    size_t size = 0;  // 0 when left out
+  };
   void IndexEpSigs();
+  size_t PatternSize(uint32_t sig) const { return places_[sig].size; }
+  bool MatchesAt(uint32_t sig, const uint8_t* data) const {
+    const PatternPlace& p = places_[sig];
+    return MaskedEqual(p.bytes, p.bytes + p.size, p.size, data);
+  }
 
-  std::vector<SigPattern> patterns_;  // per signature; empty when left out
+  std::vector<PatternPlace> places_;  // per signature
+  ByteArena patternBytes_;
+  size_t atomLength_ = DefaultAtomLength;
+  std::vector<uint8_t> scratch_;  // the text being added, read
+  // While adding: the atom id of each deep signature, and where it starts.
+  std::vector<std::pair<uint32_t, uint32_t>> atomOfSig_;  // (atom id, sig)
+  std::vector<uint32_t> atomOffsets_;                    // per signature
   std::vector<bool> epOnly_;
   std::vector<LeftOutSig> leftOut_;
   size_t epSigs_ = 0, deepSigs_ = 0, longestEp_ = 0, longestDeep_ = 0;
@@ -85,6 +112,14 @@ class SigMatcher {
   std::vector<uint32_t> epByPair_, epPairAt_;  // 65536 + 1 offsets
   std::vector<uint32_t> epByByte_, epByteAt_;  // 256 + 1 offsets
   std::vector<uint32_t> epAlways_;
+  // Beside each list, the first eight bytes of each of its signatures (as
+  // one masked word): many share their first two, and a word from a list
+  // read in order rules most of them out without reaching their patterns.
+  struct EpHead {
+    uint64_t value = 0, mask = 0;
+  };
+  std::vector<EpHead> epPairHeads_, epByteHeads_, epAlwaysHeads_;
+  std::vector<EpHead> HeadsOf(const std::vector<uint32_t>& sigs) const;
 
   AtomIndex atoms_;
   std::vector<Anchor> anchors_;

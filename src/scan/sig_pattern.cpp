@@ -1,17 +1,27 @@
 #include "scan/sig_pattern.h"
 
+#include <array>
 #include <cstring>
 
 namespace quillo::scan {
 
 namespace {
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+// What a character of a signature text is: a hex digit's value, or one of these.
+constexpr uint8_t Mask = 0x10, Space = 0x20, Bad = 0xFF;
+constexpr std::array<uint8_t, 256> MakeDigitTable() {
+  std::array<uint8_t, 256> t{};
+  for (uint8_t& v : t) v = Bad;
+  for (int c = '0'; c <= '9'; ++c) t[c] = static_cast<uint8_t>(c - '0');
+  for (int c = 'A'; c <= 'F'; ++c) t[c] = static_cast<uint8_t>(c - 'A' + 10);
+  for (int c = 'a'; c <= 'f'; ++c) t[c] = static_cast<uint8_t>(c - 'a' + 10);
+  t['?'] = Mask;
+  t[' '] = Space;
+  return t;
 }
+constexpr std::array<uint8_t, 256> DigitTable = MakeDigitTable();
+
+uint8_t Digit(char c) { return DigitTable[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
@@ -21,15 +31,16 @@ size_t SigPattern::LeadingMasks() const {
   return k;
 }
 
-bool SigPattern::MatchesAt(const uint8_t* data) const {
-  const size_t n = values.size();
+bool SigPattern::MatchesAt(const uint8_t* data) const { return MaskedEqual(values.data(), masks.data(), size(), data); }
+
+bool MaskedEqual(const uint8_t* values, const uint8_t* masks, size_t n, const uint8_t* data) {
   size_t i = 0;
   // Eight bytes at a time: most candidates fail in their first word.
   for (; i + 8 <= n; i += 8) {
     uint64_t d, m, v;
     std::memcpy(&d, data + i, 8);
-    std::memcpy(&m, masks.data() + i, 8);
-    std::memcpy(&v, values.data() + i, 8);
+    std::memcpy(&m, masks + i, 8);
+    std::memcpy(&v, values + i, 8);
     if ((d & m) != v) return false;
   }
   for (; i < n; ++i)
@@ -50,36 +61,46 @@ const char* PatternFaultText(PatternFault fault) {
 }
 
 PatternFault ParseSigPattern(std::string_view text, SigPattern& out) {
+  const size_t room = MaxPatternBytes(text);
+  out.values.resize(room);
+  out.masks.resize(room);
+  size_t size = 0;
+  const PatternFault fault = ParseSigPatternInto(text, out.values.data(), out.masks.data(), size);
+  out.values.resize(size);
+  out.masks.resize(size);
+  return fault;
+}
+
+PatternFault ParseSigPatternInto(std::string_view text, uint8_t* values, uint8_t* masks, size_t& size) {
+  size = 0;
   // The end of the kept text: trailing spaces, "?" and zero bytes go.
   size_t end = text.size();
   while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '?' || text[end - 1] == '\0')) --end;
-  SigPattern pattern;
-  pattern.values.reserve(end / 2 + 1);
-  pattern.masks.reserve(end / 2 + 1);
   bool anyFixed = false;
-  char pair[2];
-  size_t have = 0;  // characters of the pair being read
+  size_t n = 0;
+  uint8_t first = 0;  // the pair's first character, read
+  bool half = false;   // a pair is begun
   for (size_t i = 0; i < end; ++i) {
-    if (text[i] == ' ') continue;
-    pair[have++] = text[i];
-    if (have < 2) continue;
-    have = 0;
-    const char a = pair[0], b = pair[1];
-    if (a == '?' && b == '?') {
-      pattern.values.push_back(0);
-      pattern.masks.push_back(0);
+    const uint8_t d = Digit(text[i]);
+    if (d == Space) continue;
+    if (!half) {
+      if (d == Bad) return PatternFault::BadChar;
+      first = d;
+      half = true;
       continue;
     }
-    const int hi = HexValue(a), lo = HexValue(b);
-    if ((hi < 0 && a != '?') || (lo < 0 && b != '?')) return PatternFault::BadChar;
-    if (hi < 0 || lo < 0) return PatternFault::HalfMasked;
-    pattern.values.push_back(static_cast<uint8_t>(hi << 4 | lo));
-    pattern.masks.push_back(0xFF);
-    anyFixed = true;
+    half = false;
+    if (d == Bad) return PatternFault::BadChar;
+    if ((first == Mask) != (d == Mask)) return PatternFault::HalfMasked;
+    const bool fixed = d != Mask;
+    values[n] = fixed ? static_cast<uint8_t>(first << 4 | d) : 0;
+    masks[n] = fixed ? 0xFF : 0;
+    anyFixed |= fixed;
+    ++n;
   }
-  if (have == 1) return HexValue(pair[0]) < 0 ? PatternFault::BadChar : PatternFault::OddDigits;
+  if (half) return first == Mask ? PatternFault::BadChar : PatternFault::OddDigits;
   if (!anyFixed) return PatternFault::Empty;
-  out = std::move(pattern);
+  size = n;
   return PatternFault::None;
 }
 

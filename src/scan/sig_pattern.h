@@ -34,7 +34,17 @@ const char* PatternFaultText(PatternFault fault);
 
 // Reads a signature text as the editor pairs it: spaces anywhere are
 // dropped, trailing "?" characters go, the rest is cut into pairs, as
-// FormatSig cuts it. `out` is set only on None.
+// FormatSig cuts it. `out` is left empty on a fault; its memory is reused,
+// so one pattern can read many texts.
 PatternFault ParseSigPattern(std::string_view text, SigPattern& out);
+
+// ParseSigPattern into the caller's room: `values` and `masks` each have
+// room for MaxPatternBytes(text) bytes; `size` is the number read (0 on a
+// fault).
+PatternFault ParseSigPatternInto(std::string_view text, uint8_t* values, uint8_t* masks, size_t& size);
+inline size_t MaxPatternBytes(std::string_view text) { return text.size() / 2 + 1; }
+
+// True when the `n` bytes at `data` agree with `values` where `masks` is 0xFF.
+bool MaskedEqual(const uint8_t* values, const uint8_t* masks, size_t n, const uint8_t* data);
 
 }  // namespace quillo::scan

@@ -102,15 +102,29 @@ bool LineReader::Next(std::string& line) {
   for (;;) {
     if (pos_ >= len_ && !Fill()) return any;
     any = true;
-    while (pos_ < len_) {
-      const char c = buffer_[pos_++];
-      if (c == '\n') return true;
-      if (c == 0x1A) {
-        eof_ = true;
-        len_ = pos_ = 0;
-        return true;
-      }
-      if (c != '\r') line.push_back(c);
+    // The run up to the line's end (or the buffer's), taken in pieces
+    // between CR bytes; a 0x1A byte in it ends the text there.
+    const char* from = buffer_ + pos_;
+    const char* end = buffer_ + len_;
+    const char* lineEnd = static_cast<const char*>(std::memchr(from, '\n', static_cast<size_t>(end - from)));
+    const char* runEnd = lineEnd ? lineEnd : end;
+    const char* stop = static_cast<const char*>(std::memchr(from, 0x1A, static_cast<size_t>(runEnd - from)));
+    if (stop) runEnd = stop;
+    while (from < runEnd) {
+      const char* cr = static_cast<const char*>(std::memchr(from, '\r', static_cast<size_t>(runEnd - from)));
+      const char* pieceEnd = cr ? cr : runEnd;
+      line.append(from, pieceEnd);
+      from = cr ? cr + 1 : runEnd;
+    }
+    if (stop) {
+      eof_ = true;
+      len_ = pos_ = 0;
+      return true;
+    }
+    pos_ = static_cast<size_t>(runEnd - buffer_);
+    if (lineEnd) {
+      ++pos_;
+      return true;
     }
   }
 }
