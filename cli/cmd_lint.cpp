@@ -1,12 +1,16 @@
-// quillo lint DBFILE [--remove KINDS -o OUT]: duplicate, dodgy and subsumed
-// entries of a user database, and a cleaned copy without them.
+// quillo lint DBFILE [--clean PATH...] [--remove KINDS -o OUT]: duplicate,
+// dodgy and subsumed entries of a user database, those that match clean
+// files, and a cleaned copy without the first three kinds.
+#include <cinttypes>
 #include <cstdio>
+#include <map>
 
 #include "commands.h"
 #include "database/lint.h"
 #include "database/rating.h"
 #include "database/store.h"
 #include "db_files.h"
+#include "lint_clean.h"
 #include "option_args.h"
 
 namespace quillo::cli {
@@ -14,13 +18,14 @@ namespace quillo::cli {
 namespace {
 
 constexpr const char* LintHelp =
-    "usage: quillo lint DBFILE [--remove KINDS -o OUT]\n"
+    "usage: quillo lint DBFILE [--clean PATH...] [--remove KINDS -o OUT]\n"
     "\n"
     "Reads DBFILE as the editor reads UserDB.TXT and reports, one line each, in\n"
     "file order (LINE is the line of the entry's [NAME] header):\n"
     "  DBFILE:LINE: duplicate: [NAME] has the signature and ep_only flag of [FIRST] (line L)\n"
     "  DBFILE:LINE: dodgy: [NAME] REASON (the reason the editor shows)\n"
     "  DBFILE:LINE: subsumed: [NAME] is covered by [COVER] (line L, ep_only|deep[, at offset D])\n"
+    "  DBFILE:LINE: generic: [NAME] is too generic: it matches N clean files, first 'FILE' at offset D\n"
     "then a line of totals.\n"
     "\n"
     "A signature is subsumed when another one matches every file it matches:\n"
@@ -32,9 +37,18 @@ constexpr const char* LintHelp =
     "deep is no duplicate: the ep_only one is subsumed. Dodgy signatures are\n"
     "neither duplicates nor subsumed, nor do they cover others.\n"
     "\n"
+    "  --clean PATH...       the paths after it (up to the next option) hold\n"
+    "                        files known clean: every signature that matches\n"
+    "                        one of them is reported as too generic. They are\n"
+    "                        scanned as 'quillo scan' scans (ep_only ones at the\n"
+    "                        entry point, the others anywhere; folders\n"
+    "                        recursively); what cannot be read is named on\n"
+    "                        standard error.\n"
     "  --remove KINDS        comma-separated: duplicates, dodgy, subsumed.\n"
     "                        Needs -o. Removing the reported entries keeps,\n"
     "                        for each, an entry that matches what it matched.\n"
+    "                        Too generic entries are not removed: nothing else\n"
+    "                        may find what they find; lengthen them instead.\n"
     "  -o OUT, --output OUT  write DBFILE without the removed entries to OUT in\n"
     "                        the editor's save format, in file order, whole or\n"
     "                        not at all. Needs --remove. OUT may not be DBFILE:\n"
@@ -44,11 +58,12 @@ constexpr const char* LintHelp =
     "\n"
     "Exit status: 0 when nothing was found, 1 when something was (and OUT, if\n"
     "asked for, was written), 2 when a file is missing, unreadable or\n"
-    "unwritable or the arguments are wrong.\n";
+    "unwritable, no clean PATH can be read, or the arguments are wrong.\n";
 
 struct LintArgs {
   std::string input;
   std::string output;
+  std::vector<std::string> clean;
   uint32_t remove = 0;  // LintKindBit of each kind to remove
 };
 
@@ -68,6 +83,10 @@ bool ParseKinds(const std::string& list, uint32_t& kinds, std::string& error) {
       error = "unknown kind '" + name + "' for --remove (duplicates, dodgy or subsumed)";
       return false;
     }
+    if (kind == LintKind::Generic) {
+      error = "too generic entries are reported, not removed: nothing else may find what they find";
+      return false;
+    }
     kinds |= LintKindBit(kind);
     from = comma + 1;
   }
@@ -76,10 +95,23 @@ bool ParseKinds(const std::string& list, uint32_t& kinds, std::string& error) {
 
 // Empty when the arguments are good, else the message.
 std::string ParseLintArgs(const Args& args, LintArgs& out) {
+  bool inClean = false;  // after --clean: the PATHs that follow are clean ones
+  bool cleanAsked = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     std::string value, error;
-    if (OptionValue(args, i, "-o", value) || OptionValue(args, i, "--output", value)) {
+    if (arg == "--clean") {
+      inClean = cleanAsked = true;
+      continue;
+    }
+    if (!LooksLikeOption(arg) && !out.input.empty() && inClean) {
+      out.clean.push_back(arg);
+      continue;
+    }
+    inClean = false;
+    if (OptionValue(args, i, "--clean", value)) {
+      out.clean.push_back(value);
+    } else if (OptionValue(args, i, "-o", value) || OptionValue(args, i, "--output", value)) {
       if (value.empty()) return "-o needs a file name";
       out.output = value;
     } else if (OptionValue(args, i, "--remove", value)) {
@@ -95,6 +127,7 @@ std::string ParseLintArgs(const Args& args, LintArgs& out) {
     }
   }
   if (out.input.empty()) return "no DBFILE given (try 'quillo lint --help')";
+  if (cleanAsked && out.clean.empty()) return "--clean needs a PATH (try 'quillo lint --help')";
   if (out.remove && out.output.empty()) return "--remove needs -o OUT: the input is never changed";
   if (!out.remove && !out.output.empty()) return "-o needs --remove: say which entries to leave out";
   if (!out.output.empty() && SameFile(out.input, out.output)) return "OUT is DBFILE; the input is never overwritten";
@@ -107,7 +140,10 @@ std::string Reference(int32_t slot, const std::vector<int32_t>& lines, const std
          detail + ")";
 }
 
-std::string Describe(const TLintFinding& f, const std::vector<int32_t>& lines) {
+// The clean files each too generic signature matches, by slot.
+using CleanMatches = std::map<int32_t, const CleanMatch*>;
+
+std::string Describe(const TLintFinding& f, const std::vector<int32_t>& lines, const CleanMatches& clean) {
   const std::string name = "[" + Database[static_cast<size_t>(f.slot)].Name + "] ";
   switch (f.kind) {
     case LintKind::Duplicate: return name + "has the signature and ep_only flag of " + Reference(f.other, lines);
@@ -117,20 +153,32 @@ std::string Describe(const TLintFinding& f, const std::vector<int32_t>& lines) {
              Reference(f.other, lines,
                        Database[static_cast<size_t>(f.other)].EpOnly ? ", ep_only"
                                                                      : ", deep, at offset " + std::to_string(f.offset));
+    case LintKind::Generic: {
+      const CleanMatch& m = *clean.at(f.slot);
+      return name + "is too generic: it matches " + std::to_string(m.files) +
+             (m.files == 1 ? " clean file, '" : " clean files, first '") + m.firstFile + "' at offset " +
+             std::to_string(m.offset);
+    }
   }
   return name;
 }
 
-void PrintFindings(const LintArgs& args, const std::vector<TLintFinding>& findings,
-                   const std::vector<int32_t>& lines) {
-  size_t perKind[3] = {0, 0, 0};
+void PrintFindings(const LintArgs& args, const std::vector<TLintFinding>& findings, const std::vector<int32_t>& lines,
+                   const CleanScan& cleanScan) {
+  CleanMatches clean;
+  for (const CleanMatch& m : cleanScan.matches) clean[m.slot] = &m;
+  size_t perKind[LintKindCount] = {};
   for (const TLintFinding& f : findings) {
     ++perKind[static_cast<size_t>(f.kind)];
     std::printf("%s:%d: %s: %s%s\n", args.input.c_str(), lines[static_cast<size_t>(f.slot)], LintKindName(f.kind),
-                Describe(f, lines).c_str(), (args.remove & LintKindBit(f.kind)) ? " - removed" : "");
+                Describe(f, lines, clean).c_str(), (args.remove & LintKindBit(f.kind)) ? " - removed" : "");
   }
-  std::printf("%d signatures: %zu duplicate, %zu dodgy, %zu subsumed\n", NamedSlotCount(), perKind[0], perKind[1],
+  std::printf("%d signatures: %zu duplicate, %zu dodgy, %zu subsumed", NamedSlotCount(), perKind[0], perKind[1],
               perKind[2]);
+  if (!args.clean.empty())
+    std::printf(", %zu too generic (%" PRIu64 " clean PE %s scanned)", perKind[3], cleanScan.peFiles,
+                cleanScan.peFiles == 1 ? "file" : "files");
+  std::printf("\n");
 }
 
 }  // namespace
@@ -147,8 +195,14 @@ int RunLint(const Args& args) {
   std::string error;
   std::vector<int32_t> lines;
   if (!ReadUserDbInto(parsed.input, error, &lines)) return Trouble(error);
-  const std::vector<TLintFinding> findings = LintStore();
-  PrintFindings(parsed, findings, lines);
+  std::vector<TLintFinding> findings = LintStore();
+  CleanScan clean;
+  if (!parsed.clean.empty()) {
+    if (!ScanCleanFiles(parsed.clean, clean)) return Trouble("no clean PATH could be read");
+    for (const CleanMatch& m : clean.matches) findings.push_back({LintKind::Generic, m.slot, -1, 0, 0});
+    SortFindings(findings);
+  }
+  PrintFindings(parsed, findings, lines, clean);
 
   if (!parsed.output.empty()) {
     const int32_t removed = RemoveFindings(findings, parsed.remove);

@@ -13,7 +13,8 @@ namespace quillo {
 
 namespace {
 
-constexpr const char* KindNames[] = {"duplicate", "dodgy", "subsumed"};
+constexpr const char* KindNames[] = {"duplicate", "dodgy", "subsumed", "generic"};
+static_assert(std::size(KindNames) == LintKindCount);
 
 const TItem& Slot(int32_t i) { return Database[static_cast<size_t>(i)]; }
 
@@ -92,10 +93,14 @@ std::vector<TLintFinding> LintStore() {
     if (covers[c].by >= 0)
       findings.push_back({LintKind::Subsumed, sound[c], sound[static_cast<size_t>(covers[c].by)], covers[c].offset, 0});
 
+  SortFindings(findings);
+  return findings;
+}
+
+void SortFindings(std::vector<TLintFinding>& findings) {
   std::stable_sort(findings.begin(), findings.end(), [](const TLintFinding& a, const TLintFinding& b) {
     return a.slot != b.slot ? a.slot < b.slot : a.kind < b.kind;
   });
-  return findings;
 }
 
 int32_t RemoveFindings(const std::vector<TLintFinding>& findings, uint32_t kinds) {

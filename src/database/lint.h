@@ -3,7 +3,10 @@
 //              an earlier entry, which is the one kept;
 //   dodgy      a signature the rating calls dodgy, with its reason;
 //   subsumed   a signature that another one covers (subsumption.h): every
-//              file it matches, the cover matches too.
+//              file it matches, the cover matches too;
+//   generic    a signature that matches files known to be clean: too
+//              generic. Found by scanning those files (quillo lint
+//              --clean), not by LintStore.
 // Dodgy signatures take no part in the other two. The same signature once
 // ep_only and once deep is no duplicate: the deep one covers the other, so
 // it is reported as subsumed. An entry may be both a duplicate and subsumed.
@@ -12,13 +15,15 @@
 // at least what it matched.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 namespace quillo {
 
-enum class LintKind : uint8_t { Duplicate, Dodgy, Subsumed };
+enum class LintKind : uint8_t { Duplicate, Dodgy, Subsumed, Generic };
+constexpr size_t LintKindCount = 4;
 
 struct TLintFinding {
   LintKind kind = LintKind::Dodgy;
@@ -28,13 +33,15 @@ struct TLintFinding {
   int dodgyCode = 0;    // dodgy: the entry's DodgyCode
 };
 
-// "duplicate", "dodgy", "subsumed".
+// "duplicate", "dodgy", "subsumed", "generic".
 const char* LintKindName(LintKind kind);
 // The kind named by `name` ("duplicates" too), false for any other text.
 bool LintKindFromName(std::string_view name, LintKind& kind);
 
 // Every finding over the named slots of the store, by slot, then kind.
 std::vector<TLintFinding> LintStore();
+// Puts findings in that order (findings of one slot and kind keep theirs).
+void SortFindings(std::vector<TLintFinding>& findings);
 
 // Empties the slot of every finding whose kind is in `kinds` (bit 1 << kind);
 // returns the number of slots emptied.

@@ -2,6 +2,7 @@
 // entries that lack a line.
 #include "database/userdb.h"
 #include "database/userdb_reader.h"
+#include "database/sigtext.h"
 
 #include "database_test_support.h"
 
@@ -117,6 +118,34 @@ TEST_F(UserDbReadTest, VeryLongLinesAreReadWhole) {
   Read("[Long]\nsignature = " + sig + "\nep_only = true\n");
   ASSERT_EQ(ItemCount, 1);
   EXPECT_EQ(Slot(0).Sig.size(), 100000u * 3 - 1);
+}
+
+// The scan's reading without the store gives entry for entry what a load
+// gives: the n-th entry is slot n, the signature text reads as its normal
+// form, and the same mends apply.
+TEST_F(UserDbReadTest, EntriesWithoutTheStoreAreTheSlotsOfALoad) {
+  const std::string texts[] = {
+      "[Lone\rCR]\r\nsignature = 55\rAA\r\nep_only = true\n[Mac]\rsignature = 66\n\x1a[After]\nsignature = 77\n",
+      "[No Sig]\nep_only = true\n[No Flag]\nsignature = 55\n[]\nsignature = 5 58b ??\nep_only = 1\n[Cut]",
+      "  [  Padded  ]  \nSIGNATURE=50e8\nep_only = false\n\t[Tabbed]\nsignature == 11 22\nEP_ONLY=True\n",
+      ReadBytes(std::string(QUILLO_TEST_DATA) + "/userdb/messy.txt"),
+  };
+  for (const std::string& text : texts) {
+    ResetStore();
+    const std::string path = folder.Put("in.txt", text);
+    ASSERT_EQ(ReadUserDbFile(path), ReadResult::Complete);
+    size_t n = 0;
+    const ReadResult result = ReadUserDbEntries(path, [&](std::string_view name, std::string_view sig, bool epOnly) {
+      ASSERT_LT(n, static_cast<size_t>(ItemCount)) << text;
+      EXPECT_EQ(name, Slot(static_cast<int32_t>(n)).Name) << text;
+      EXPECT_EQ(FormatSig(sig), Slot(static_cast<int32_t>(n)).Sig) << text;
+      EXPECT_EQ(epOnly, Slot(static_cast<int32_t>(n)).EpOnly) << text;
+      ++n;
+    });
+    EXPECT_EQ(result, ReadResult::Complete);
+    EXPECT_EQ(n, static_cast<size_t>(ItemCount)) << text;
+  }
+  EXPECT_EQ(ReadUserDbEntries(folder.File("none.txt"), [](auto, auto, bool) {}), ReadResult::NotFound);
 }
 
 TEST_F(UserDbReadTest, MissingFileIsNotFound) {

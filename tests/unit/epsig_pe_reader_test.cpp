@@ -103,6 +103,30 @@ TEST(EntryPointBytes, ReportsImageBaseAndHeaderSize) {
   EXPECT_EQ(SectionTable[1].PointerToRawData, 0x600u);
 }
 
+// A caller's own table: filled for its file, the shared one left as the
+// last LocateEntryPoint made it (the scanner reads files on several threads).
+TEST(EntryPointBytes, OwnSectionTableLeavesTheSharedOneAlone) {
+  const std::vector<unsigned char> shared = WithText(0x1010).Build();
+  PeEntryPoint ep;
+  ASSERT_TRUE(LocateEntryPoint(shared.data(), shared.size(), ep));
+  PeImage other = WithText(0x3010);
+  other.fileSize = 0x1000;
+  other.sections = {{0x1000, 0x200, 0x400}, {0x2000, 0x200, 0x600}, {0x3000, 0x200, 0x800}};
+  const std::vector<unsigned char> image = other.Build();
+  TPeSections own;
+  ASSERT_TRUE(LocateEntryPointWith(image.data(), image.size(), image.size(), own, ep));
+  EXPECT_EQ(ep.fileOffset, 0x810u);
+  EXPECT_EQ(own.count, 3);
+  EXPECT_EQ(own.RvaToOffset(0x2004), 0x604u);
+  EXPECT_EQ(SectionCount, 2);
+  EXPECT_EQ(RvaToOffset(0x3010), 0x3010u);  // not in the shared table: unmapped
+
+  const std::vector<unsigned char> cut(image.begin(), image.begin() + 0x100);  // inside the section table
+  TPeSections untouched = own;
+  EXPECT_FALSE(LocateEntryPointWith(cut.data(), cut.size(), cut.size(), untouched, ep));
+  EXPECT_EQ(untouched.count, 3);
+}
+
 TEST(EntryPointBytes, CountIsCutAtTheEndOfTheFile) {
   PeImage pe = WithText(0x1010);
   pe.fileSize = 0x410 + 50;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <vector>
 
 #include "support/tracked.h"
 
@@ -98,6 +100,30 @@ TEST_F(FilesTest, LineReaderSplitsAtLineFeedsDropsCarriageReturnsAndStopsAtEof) 
   for (std::string line; reader.Next(line);) lines.push_back(line);
   EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "", "last"}));
   EXPECT_FALSE(LineReader(Path("missing")).ok());
+}
+
+// Lines of every length, CR bytes anywhere and a 0x1A far into the text: the
+// reader's buffer ends in the middle of lines, of CR runs and next to LFs.
+TEST_F(FilesTest, LineReaderSplitsLinesThatCrossItsBuffer) {
+  std::mt19937 random(3);
+  std::string text;
+  while (text.size() < 300000) {
+    const size_t length = random() % 4 == 0 ? random() % 70000 : random() % 40;
+    for (size_t i = 0; i < length; ++i) text += random() % 9 == 0 ? '\r' : static_cast<char>('a' + random() % 26);
+    text += '\n';
+  }
+  text.insert(200001, 1, '\x1A');
+  std::ofstream(Path("long"), std::ios::binary) << text;
+  std::vector<std::string> expected(1);  // split the plain way
+  for (size_t i = 0; i < 200001; ++i) {
+    if (text[i] == '\n') expected.emplace_back();
+    else if (text[i] != '\r') expected.back() += text[i];
+  }
+  LineReader reader(Path("long"));
+  std::vector<std::string> lines;
+  for (std::string line; reader.Next(line);) lines.push_back(line);
+  EXPECT_EQ(lines.size(), expected.size());
+  EXPECT_TRUE(lines == expected);
 }
 
 TEST(TrackedBlocks, AreZeroedListedAndFreedOnce) {

@@ -2,6 +2,8 @@
 // cleaned copy, and what it refuses.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "cli_run.h"
 
 namespace {
@@ -96,6 +98,63 @@ TEST_F(LintCli, AFailedWriteLeavesOutAsItWas) {
   EXPECT_EQ(ReadBytes(db_), Database);
 }
 
+// A clean folder of small programs (two copies of one, another, a text) and
+// a database in which one planted signature matches the copies: reported as
+// too generic with both counted and the first in walk order, never removed.
+TEST_F(LintCli, CleanFilesShowWhichSignaturesAreTooGeneric) {
+  const std::string pe = std::string(QUILLO_TEST_DATA) + "/pe/";
+  const std::string clean = folder_.File("clean");
+  std::filesystem::create_directories(clean + "/more");
+  std::filesystem::copy_file(pe + "tiny_a.exe", clean + "/tiny_a.exe");
+  std::filesystem::copy_file(pe + "tiny_a.exe", clean + "/more/copy.exe");
+  std::filesystem::copy_file(pe + "tiny_c.dll", clean + "/tiny_c.dll");
+  folder_.Put("clean/notes.txt", "not a program\n");
+  // Each tiny program starts 55 89 E5 E8 00 00 00 00 B0 NN 31 C0 at file
+  // offset 1024, NN 11 in tiny_a, 22 in tiny_b (not clean), 33 in tiny_c.
+  const std::string db = folder_.Put("planted.txt",
+                                     "[Tiny B]\n"                                        // 1
+                                     "signature = 55 89 E5 E8 00 00 00 00 B0 22 31 C0\n"
+                                     "ep_only = true\n"
+                                     "[Planted]\n"                                       // 4
+                                     "signature = E8 00 00 00 00 B0 11 31 C0\n"
+                                     "ep_only = false\n"
+                                     "[Elsewhere]\n"                                     // 7
+                                     "signature = 5D C3 90 90 5D C3 90 90 5D C3\n"
+                                     "ep_only = false\n");
+
+  const CliRun run = Run({"lint", db, "--clean", clean});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, db + ":4: generic: [Planted] is too generic: it matches 2 clean files, first '" + clean +
+                         "/more/copy.exe' at offset 1027\n" +
+                         "3 signatures: 0 duplicate, 0 dodgy, 0 subsumed, 1 too generic (3 clean PE files scanned)\n");
+
+  // A clean file named on its own, and one that cannot be read, which is
+  // named while the lint goes on.
+  const CliRun one = Run({"lint", db, "--clean", clean + "/tiny_c.dll", clean + "/gone.exe"});
+  EXPECT_EQ(one.status, 0);
+  EXPECT_EQ(one.out, "3 signatures: 0 duplicate, 0 dodgy, 0 subsumed, 0 too generic (1 clean PE file scanned)\n");
+  EXPECT_NE(one.err.find("quillo lint: '" + clean + "/gone.exe': cannot be read"), std::string::npos) << one.err;
+
+  // With the report's other kinds: in file order; too generic ones stay.
+  const std::string out = folder_.File("out.txt");
+  const CliRun both = Run({"lint", db_, "--clean=" + clean, "--remove", "subsumed", "-o", out});
+  EXPECT_EQ(both.status, 1);
+  EXPECT_EQ(both.out.find("generic:"), std::string::npos) << "nothing in Database matches the tiny programs";
+  const std::string specific = folder_.Put("specific.txt", std::string(Database) +
+                                                               "[Tiny]\nsignature = 55 89 E5 E8 ?? ?? ?? ?? B0\n"
+                                                               "ep_only = true\n");  // line 21
+  const CliRun mixed = Run({"lint", specific, "--clean", clean, "--remove", "subsumed", "-o", out});
+  EXPECT_EQ(mixed.status, 1);
+  EXPECT_NE(mixed.out.find(":15: subsumed: [Specific again] is covered by [Generic] (line 3, deep, at offset 1) - removed\n" +
+                           specific + ":21: generic: [Tiny] is too generic: it matches 3 clean files, first '" + clean +
+                           "/more/copy.exe' at offset 1024\n"),
+            std::string::npos)
+      << mixed.out;
+  EXPECT_NE(mixed.out.find("wrote " + out + ": 4 signatures, 2 removed\n"), std::string::npos) << mixed.out;
+  EXPECT_NE(ReadBytes(out).find("[Tiny]"), std::string::npos);
+}
+
 TEST_F(LintCli, RefusesWhatWouldChangeTheInputOrIsUnclear) {
   const struct {
     std::vector<std::string> args;
@@ -108,6 +167,9 @@ TEST_F(LintCli, RefusesWhatWouldChangeTheInputOrIsUnclear) {
       {{"lint", db_, "--remove", "dodgy", "-o", db_}, "OUT is DBFILE"},
       {{"lint", db_, "--remove"}, "--remove needs a value"},
       {{"lint", db_, "--clean-up"}, "unknown option '--clean-up'"},
+      {{"lint", db_, "--clean", "--remove", "dodgy", "-o", folder_.File("o.txt")}, "--clean needs a PATH"},
+      {{"lint", db_, "--remove", "subsumed,generic", "-o", folder_.File("o.txt")}, "reported, not removed"},
+      {{"lint", db_, "--clean", folder_.File("none")}, "no clean PATH could be read"},
       {{"lint", db_, db_}, "unexpected argument"},
       {{"lint", folder_.File("none.txt")}, "no such file"},
   };

@@ -2,6 +2,7 @@
 // piece-wise reading, and the PE probe, against a plain search.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
@@ -138,6 +139,40 @@ TEST(SigMatcher, FindsWhatAPlainSearchFindsInPiecesOfAnySize) {
       const FileScan result = scanner.ScanImage(image.data(), image.size());
       EXPECT_EQ(result.kind, FileKind::Pe);
       EXPECT_EQ(result.hits, expected) << "round " << round << ", pieces of " << piece;
+    }
+  }
+}
+
+// Random entry-point signatures (short and long, masks anywhere, leading
+// ones too) against entry points of every length: the indexed lists and
+// their first-word check find exactly what checking each signature finds.
+TEST(SigMatcher, EntryPointMatchesWhatCheckingEachFinds) {
+  std::mt19937 random(16);
+  for (int round = 0; round < 20; ++round) {
+    std::vector<std::string> texts;
+    std::vector<SigPattern> patterns;
+    static const char* const bytes[] = {"??", "55", "8B", "EC"};
+    while (texts.size() < 300) {
+      std::string text;
+      const int n = 1 + static_cast<int>(random() % 14);
+      for (int k = 0; k < n; ++k) text += std::string(k ? " " : "") + bytes[random() % 4];
+      SigPattern p;
+      if (ParseSigPattern(text, p) != PatternFault::None) continue;
+      texts.push_back(text);
+      patterns.push_back(p);
+    }
+    std::vector<ScanSig> sigs;
+    for (const std::string& t : texts) sigs.push_back({t, true});
+    const SigMatcher m(sigs);
+    for (int file = 0; file < 20; ++file) {
+      std::vector<uint8_t> ep(random() % 16);
+      for (uint8_t& b : ep) b = static_cast<uint8_t>(std::array<int, 3>{0x55, 0x8B, 0xEC}[random() % 3]);
+      std::vector<SigHit> expected;
+      for (uint32_t s = 0; s < patterns.size(); ++s)
+        if (patterns[s].size() <= ep.size() && patterns[s].MatchesAt(ep.data())) expected.push_back({s, 7});
+      std::vector<SigHit> hits;
+      m.MatchEntryPoint(ep.data(), ep.size(), 7, hits);
+      EXPECT_EQ(hits, expected) << "round " << round << ", " << ep.size() << " bytes";
     }
   }
 }
