@@ -49,8 +49,10 @@ bool ProbePe(ByteSource& source, uint64_t fileSize, PeProbe& out) {
   if (Read32(fileHeader.data()) != 0x00004550) return true;  // a DOS, NE or LE program
   out.kind = PeKind::Pe;
 
-  const uint64_t declaredSections = std::min<uint16_t>(Read16(fileHeader.data() + pe::NumberOfSectionsAt), MaxSectionCount);
-  const uint64_t tableEnd = nt + pe::OptionalHeaderAt + Read16(fileHeader.data() + pe::SizeOfOptionalHeaderAt) + declaredSections * pe::SectionHeaderSize;
+  const uint64_t sectionCount =
+      std::min<uint16_t>(Read16(fileHeader.data() + pe::NumberOfSectionsAt), MaxSectionCount);
+  const uint64_t tableEnd = nt + pe::OptionalHeaderAt + Read16(fileHeader.data() + pe::SizeOfOptionalHeaderAt) +
+                            sectionCount * pe::SectionHeaderSize;
   const uint64_t wanted = std::max(tableEnd, nt + pe::SizeOfHeadersAt + 4);
   if (wanted > MaxHeaderBytes) {
     out.problem = "hostile headers: they reach " + Decimal(wanted) + " bytes into the file; entry point not read";
