@@ -107,7 +107,7 @@ int RunEpSig(const Args& args) {
 
   const EpSigScanResult scan = ScanEpSigs(sources);
   PrintReport(ReportOfScan(scan));
-  if (scan.skipped.size() == sources.size()) return ExitTrouble;
+  if (scan.FilesWithoutBytes() == sources.size()) return ExitTrouble;
   if (scan.noMatchingBytes) return 1;
   const std::string sig = FormatSig(WithoutTrailingMasks(scan.merged));
   std::printf("%s\n", sig.c_str());

@@ -18,6 +18,7 @@ bool CheckedRead(ReadResult result, const std::string& path, std::string& error)
     case ReadResult::NotFound: error = "'" + path + "': no such file"; break;
     case ReadResult::CannotOpen: error = "'" + path + "': cannot be opened for reading"; break;
     case ReadResult::ReadFailed: error = "'" + path + "': reading failed part way"; break;
+    case ReadResult::Utf16: error = "'" + path + "': saved as UTF-16; save it as ANSI to be read"; break;
   }
   return false;
 }

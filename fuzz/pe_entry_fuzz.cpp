@@ -9,6 +9,7 @@
 #include "disasm/listing.h"
 #include "epsig/pe_reader.h"
 #include "fuzz_support.h"
+#include "support/files.h"
 
 using namespace quillo;
 
@@ -29,9 +30,11 @@ size_t CheckPairs(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // An exact copy, so that a read past the image is caught.
-  const std::vector<unsigned char> image(data, data + size);
-  const unsigned char* bytes = image.empty() ? nullptr : image.data();
+  // The file image as ReadFileData gives it: the bytes, then exactly 512
+  // zero bytes, so that a read past those is caught.
+  std::vector<unsigned char> image(data, data + size);
+  image.resize(size + ZeroTailBytes);
+  const unsigned char* bytes = image.data();
 
   PeEntryPoint ep;
   const bool located = LocateEntryPoint(bytes, size, ep);

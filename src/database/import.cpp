@@ -9,16 +9,27 @@
 #include "database/userdb.h"
 #include "support/files.h"
 #include "support/text.h"
+#include "support/text_mark.h"
 
 namespace quillo {
 
 namespace {
 
+// The first kilobyte of the file; of a file saved as UTF-16, its characters
+// below 256 (the zero bytes dropped), so that the format words are found and
+// the reader can tell the user why it does not read the file.
+std::string FileStart(const std::string& path) {
+  const std::string start = ReadFileText(path, 1024);
+  return IsUtf16(TextMarkOf(start)) ? RemoveChar(start, '\0') : start;
+}
+
 bool StartHoldsEither(const std::string& path, std::string_view first, std::string_view second) {
   if (!IsFile(path)) return false;
-  const std::string start = UpperStr(ReadFileText(path, 1024));
+  const std::string start = UpperStr(FileStart(path));
   return start.find(first) != std::string::npos || start.find(second) != std::string::npos;
 }
+
+bool IsUtf16File(const std::string& path) { return IsUtf16(TextMarkOf(ReadFileText(path, 2))); }
 
 }  // namespace
 
@@ -40,12 +51,16 @@ bool ImportSigFile(const std::string& path) {
   if (!IsFile(path)) return false;
   // Counted rather than taken from SigTotal, which can lag behind the store.
   const int32_t before = NamedSlotCount();
-  if (IsUserDbFile(path)) {
-    LoadDatabase(path);
-  } else if (IsPEToolsFile(path)) {
-    ImportPEToolsFile(path);
-  } else {
+  const bool userDb = IsUserDbFile(path);
+  if (!userDb && !IsPEToolsFile(path)) return false;
+  if (IsUtf16File(path)) {
+    ReportReadFailure(ReadResult::Utf16, path, 0);
     return false;
+  }
+  if (userDb) {
+    LoadDatabase(path);
+  } else {
+    ImportPEToolsFile(path);
   }
   RemoveDuplicates();
   // Marked before the refresh, whose status line shows "(Not saved)".

@@ -9,7 +9,8 @@
 namespace quillo {
 
 // The first 1024 bytes (all of a shorter file), upper-cased, hold "SIGNATURE"
-// or "EP_ONLY". False when there is no file.
+// or "EP_ONLY"; for a file saved as UTF-16, its characters do. False when
+// there is no file.
 bool IsUserDbFile(const std::string& path);
 // The same with "<<BEGIN>>" or "<<END>>".
 bool IsPEToolsFile(const std::string& path);
@@ -19,7 +20,8 @@ void ImportPEToolsFile(const std::string& path);
 
 // Imports one file and reports "Imported N Sigs!" when the store grew by N > 0
 // signatures. A path that is no file, or a file in neither format, is passed
-// over in silence (false). Bringing the editor to the front before the import
+// over in silence (false); a signature file saved as UTF-16 is refused with
+// an "Error" box and adds nothing (false). Bringing the editor to the front before the import
 // is the caller's job.
 bool ImportSigFile(const std::string& path);
 

@@ -25,6 +25,7 @@ ReadResult ReadPEToolsFile(const std::string& path) {
   if (!IsFile(path)) return ReadResult::NotFound;
   LineReader reader(path);
   if (!reader.ok()) return ReadResult::CannotOpen;
+  if (IsUtf16(reader.mark())) return ReadResult::Utf16;
   std::string line;
   std::string name;
   std::string sig;

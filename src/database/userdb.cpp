@@ -26,9 +26,14 @@ bool CreateDefaultUserDb(const std::string& path) {
 
 }  // namespace
 
-void ReportReadFailure(ReadResult result, const std::string& path, int32_t entriesRead) {
+bool UserDbIsUtf16 = false;
+
+void ReportReadFailure(ReadResult result, const std::string& path, int32_t entriesRead, const std::string& more) {
   std::string text;
-  if (result == ReadResult::ReadFailed) {
+  if (result == ReadResult::Utf16) {
+    text = std::string("The signature file is saved as UTF-16 (Unicode) and must be saved as ANSI to be read:") +
+           Crlf + path + Crlf + Crlf + "Nothing was read from it.";
+  } else if (result == ReadResult::ReadFailed) {
     text = std::string("Reading the signature file failed part way:") + Crlf + path + Crlf + Crlf + "Only the " +
            Int64ToStr(entriesRead) + " signatures read before the failure were taken." + Crlf +
            "Saving now would leave only what is in the list.";
@@ -36,6 +41,7 @@ void ReportReadFailure(ReadResult result, const std::string& path, int32_t entri
     text = std::string("The signature file could not be opened:") + Crlf + path + Crlf + Crlf +
            "It may be locked by another program, or you may not be allowed to read it. Nothing was read from it.";
   }
+  if (!more.empty()) text += Crlf + std::string(Crlf) + more;
   Ui.Notify(NoticeKind::Error, "Error", text);
 }
 
@@ -72,7 +78,10 @@ std::string UserDbBackupPath() { return UserDbPath() + ".BAK"; }
 bool LoadDatabase(const std::string& importPath) {
   const bool importing = !importPath.empty();
   Ui.ShowStatus(importing ? "Importing UserDB.TXT .." : "Loading UserDB.TXT ..");
-  if (!importing) ClearDatabase();
+  if (!importing) {
+    ClearDatabase();
+    UserDbIsUtf16 = false;
+  }
   const std::string path = importing ? importPath : UserDbPath();
 
   bool complete = false;
@@ -80,7 +89,14 @@ bool LoadDatabase(const std::string& importPath) {
     const int32_t before = ItemCount;
     const ReadResult result = ReadUserDbFile(path);
     complete = result == ReadResult::Complete;
-    if (!complete) ReportReadFailure(result, path, ItemCount - before);
+    if (!importing && result == ReadResult::Utf16) {
+      UserDbIsUtf16 = true;
+      ReportReadFailure(result, path, 0,
+                        "The editor starts with an empty list and will not save over this file. Open it in a text "
+                        "editor, save it as ANSI, and open the signature editor again.");
+    } else if (!complete) {
+      ReportReadFailure(result, path, ItemCount - before);
+    }
   }
   SigTotal = ItemCount;
   RecountNeeded = true;
@@ -89,8 +105,13 @@ bool LoadDatabase(const std::string& importPath) {
 }
 
 SaveResult SaveDatabase() {
-  Ui.ShowStatus("Saving UserDB.TXT ..");
   const std::string path = UserDbPath();
+  // Checked first: even an empty store must not replace the entries the
+  // editor could not read.
+  if (UserDbIsUtf16)
+    return RefuseSave(path, "it is saved as UTF-16 (Unicode), which the editor cannot read, so its entries are not "
+                            "in the list; save it as ANSI and open the editor again");
+  Ui.ShowStatus("Saving UserDB.TXT ..");
   // Without a backup a save that goes wrong half way would leave the user
   // nothing to go back to, so no backup means no save.
   if (!BackUpUserDb(path)) return RefuseSave(path, "its backup " + UserDbBackupPath() + " could not be written");

@@ -21,16 +21,23 @@ std::string UserDbBackupPath();
 // the store keeps whatever was read. True when the file was read to its end.
 bool LoadDatabase(const std::string& importPath);
 
-// Tells the user that a signature file could not be opened, or failed part
-// way after `entriesRead` entries. Used by every reader facing the editor.
-void ReportReadFailure(ReadResult result, const std::string& path, int32_t entriesRead);
+// Set by a fresh load that found UserDB.TXT saved as UTF-16: the store holds
+// none of its entries, so SaveDatabase refuses to write over it.
+extern bool UserDbIsUtf16;
+
+// Tells the user that a signature file could not be opened, is saved as
+// UTF-16, or failed part way after `entriesRead` entries; `more` is added as
+// a paragraph of its own. Used by every reader facing the editor.
+void ReportReadFailure(ReadResult result, const std::string& path, int32_t entriesRead,
+                       const std::string& more = std::string());
 
 enum class SaveResult { Saved, Failed };
 
 // Writes the store to UserDB.TXT after copying the previous file to
 // UserDB.TXT.BAK; an empty store gives the two header lines and no entries.
-// When the backup or the file cannot be written the previous UserDB.TXT
-// stays as it was, NotSaved stays set and the user is told why.
+// When the backup or the file cannot be written, or the loaded file was saved
+// as UTF-16, the previous UserDB.TXT stays as it was, NotSaved stays set and
+// the user is told why.
 SaveResult SaveDatabase();
 
 }  // namespace quillo

@@ -20,6 +20,7 @@ ReadResult ReadEntries(const std::string& path, Sink& sink) {
   if (!IsFile(path)) return ReadResult::NotFound;
   LineReader reader(path);
   if (!reader.ok()) return ReadResult::CannotOpen;
+  if (IsUtf16(reader.mark())) return ReadResult::Utf16;
 
   Wanted wanted = Wanted::Header;
   std::string line;

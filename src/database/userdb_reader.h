@@ -16,6 +16,7 @@ enum class ReadResult {
   NotFound,    // no file at the path
   CannotOpen,  // the file exists but could not be opened
   ReadFailed,  // a read failed part way; the entries before it were kept
+  Utf16,       // saved as UTF-16, which is not the byte format: nothing read
 };
 
 // What one line is, judged on the line trimmed of spaces.
@@ -39,7 +40,9 @@ bool EpOnlyLineFlag(std::string_view trimmed);
 // ep_only line closes that entry (empty signature, ep_only false), so one
 // malformed entry never swallows the next. An entry cut off by the end of the
 // file is kept the same way. With `headerLines`, the line number (from 1) of
-// each appended entry's header is appended to it, in slot order.
+// each appended entry's header is appended to it, in slot order. A UTF-8
+// byte-order mark at the very start is passed over; a file saved as UTF-16 is
+// not read at all.
 ReadResult ReadUserDbFile(const std::string& path, std::vector<int32_t>* headerLines = nullptr);
 
 // A user database read for scanning, without the store: `onEntry` gets each

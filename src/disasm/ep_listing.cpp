@@ -5,9 +5,17 @@
 
 namespace quillo {
 
+namespace {
+
+// The window keeps a copy of this many bytes of the NT headers.
+constexpr uint64_t NtHeadersCopied = 248;
+
+}  // namespace
+
 std::string EpBytesText(const unsigned char* image, uint64_t size, uint32_t& startAddress) {
   PeEntryPoint ep;
   if (!LocateEntryPoint(image, size, ep)) return std::string();
+  if (ep.ntHeaders > size + ZeroTailBytes - NtHeadersCopied) return std::string();
   startAddress = ep.imageBase + ep.entryRva;
 
   // LocateEntryPoint has just read this file's section table.

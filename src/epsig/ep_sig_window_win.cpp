@@ -54,18 +54,42 @@ void OnPickFiles() {
   if (!picked.Names.empty()) {
     SendMessageA(FileList, LB_RESETCONTENT, 0, 0);
     for (const std::string& path : SplitMultiResult(picked)) AddListEntry(path);
+  } else if (picked.TooLong) {
+    MessageBoxA(EpSigWnd, OpenFilesTooLongWarning, "Warning!", MB_ICONEXCLAMATION);
   }
   EnableScanForList();
+}
+
+// The listed file's entry-point signature, and whether it was too large to read.
+EpSigSource SourceOfListedFile(int32_t index) {
+  EpSigSource source;
+  if (index < 0 || index >= ListCount()) return source;
+  source.path = ListEntry(index);
+  if (source.path.empty() || !IsFile(source.path)) return source;
+  const FileData image = ReadFileData(source.path, 0, 0);
+  source.tooLarge = image.tooLarge;
+  PeEntryPoint ep;
+  if (!image.block || !LocateEntryPoint(image.bytes(), image.count, ep)) return source;
+  // The Len field is read, and its warning shown, only once the entry point is known.
+  const EpSigLength length = EpSigLengthFromText(GetWindowString(LenEdit));
+  if (length.reduced) MessageBoxA(EpSigWnd, EpSigReducedWarning, "Warning!", MB_ICONEXCLAMATION);
+  source.sig = EntryPointBytesText(image.bytes(), image.count, length.count);
+  return source;
 }
 
 void OnScan() {
   const int count = ListCount();
   if (count <= 0) return;
-  std::vector<EpSigSource> sources;
-  sources.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) sources.push_back({ListEntry(i), EpSigOfListedFile(i)});
-
-  const EpSigScanResult scan = ScanEpSigs(sources);
+  EpSigScanResult scan;
+  // A Len that asks for no bytes gets nothing from any file: say so rather
+  // than blame the files.
+  scan.noBytesAsked = EpSigLengthFromText(GetWindowString(LenEdit)).count == 0;
+  if (!scan.noBytesAsked) {
+    std::vector<EpSigSource> sources;
+    sources.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) sources.push_back(SourceOfListedFile(i));
+    scan = ScanEpSigs(sources);
+  }
   MergedSig = scan.merged;
   if (!MergedSig.empty()) SendMessageA(EpSigEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(MergedSig.c_str()));
   const EpSigReport report = ReportOfScan(scan);
@@ -101,18 +125,7 @@ void CreateControls(HWND window, HFONT textFont, HFONT buttonFont) {
 
 }  // namespace
 
-std::string EpSigOfListedFile(int32_t index) {
-  if (index < 0 || index >= ListCount()) return std::string();
-  const std::string path = ListEntry(index);
-  if (path.empty() || !IsFile(path)) return std::string();
-  const FileData image = ReadFileData(path, 0, 0);
-  PeEntryPoint ep;
-  if (!image.block || !LocateEntryPoint(image.bytes(), image.count, ep)) return std::string();
-  // The Len field is read, and its warning shown, only once the entry point is known.
-  const EpSigLength length = EpSigLengthFromText(GetWindowString(LenEdit));
-  if (length.reduced) MessageBoxA(EpSigWnd, EpSigReducedWarning, "Warning!", MB_ICONEXCLAMATION);
-  return EntryPointBytesText(image.bytes(), image.count, length.count);
-}
+std::string EpSigOfListedFile(int32_t index) { return SourceOfListedFile(index).sig; }
 
 LRESULT CALLBACK GetEpSigWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {

@@ -43,10 +43,15 @@ void AppendLine(std::string& text, std::string_view line) {
   text += "\r\n";
 }
 
-void AppendSkipped(std::string& text, const std::vector<std::string>& skipped) {
-  if (skipped.empty()) return;
-  AppendLine(text, "Skipped (no entry-point bytes):");
-  for (const std::string& path : skipped) AppendLine(text, "  " + path);
+void AppendFiles(std::string& text, std::string_view heading, const std::vector<std::string>& paths) {
+  if (paths.empty()) return;
+  AppendLine(text, heading);
+  for (const std::string& path : paths) AppendLine(text, "  " + path);
+}
+
+void AppendSkipped(std::string& text, const EpSigScanResult& scan) {
+  AppendFiles(text, "Skipped (no entry-point bytes):", scan.skipped);
+  AppendFiles(text, "Skipped (too large to read):", scan.tooLarge);
 }
 
 }  // namespace
@@ -55,7 +60,7 @@ EpSigScanResult ScanEpSigs(const std::vector<EpSigSource>& sources) {
   EpSigScanResult scan;
   for (const EpSigSource& source : sources) {
     if (source.sig.empty()) {
-      scan.skipped.push_back(source.path);
+      (source.tooLarge ? scan.tooLarge : scan.skipped).push_back(source.path);
       continue;
     }
     if (!AllMasked(scan.merged)) scan.merged = MergeSigs(scan.merged, source.sig, true);
@@ -70,9 +75,12 @@ EpSigReport ReportOfScan(const EpSigScanResult& scan) {
     report.warning = true;
     report.caption = "Warning!";
     report.text = "No matching bytes!";
-    if (!scan.skipped.empty()) {
+    if (scan.noBytesAsked) {
       report.text += "\r\n\r\n";
-      AppendSkipped(report.text, scan.skipped);
+      AppendLine(report.text, "Len asks for no bytes: set it to the number of bytes to take (1 to 1000).");
+    } else if (scan.FilesWithoutBytes() > 0) {
+      report.text += "\r\n\r\n";
+      AppendSkipped(report.text, scan);
     }
     return report;
   }
@@ -85,7 +93,7 @@ EpSigReport ReportOfScan(const EpSigScanResult& scan) {
     AppendLine(report.text, "  No masked bytes");
   }
   AppendLine(report.text, "  " + Int64ToStr(scan.totalBytes) + " Total bytes ");
-  AppendSkipped(report.text, scan.skipped);
+  AppendSkipped(report.text, scan);
   return report;
 }
 

@@ -19,14 +19,18 @@ std::string MergeSigs(std::string_view accumulated, std::string_view next, bool 
 struct EpSigSource {
   std::string path;
   std::string sig;
+  bool tooLarge = false;  // the file was not read: it does not fit in memory
 };
 
 struct EpSigScanResult {
-  std::string merged;                // spaced merged text; empty when no file gave bytes
-  std::vector<std::string> skipped;  // files that gave no bytes, in list order
+  std::string merged;                 // spaced merged text; empty when no file gave bytes
+  std::vector<std::string> skipped;   // files that gave no bytes, in list order
+  std::vector<std::string> tooLarge;  // files too large to read, in list order
   int totalBytes = 0;
   int maskedBytes = 0;
-  bool noMatchingBytes = true;       // nothing merged, or every merged byte masked
+  bool noMatchingBytes = true;        // nothing merged, or every merged byte masked
+  bool noBytesAsked = false;          // the byte count asked for was 0: no file was read
+  size_t FilesWithoutBytes() const { return skipped.size() + tooLarge.size(); }
 };
 
 // Merges the signatures of the files in list order. Files without bytes are
@@ -36,7 +40,8 @@ struct EpSigScanResult {
 EpSigScanResult ScanEpSigs(const std::vector<EpSigSource>& sources);
 
 // The message that reports a scan: the results box, or the warning when
-// there are no matching bytes. Lines end in CR LF.
+// there are no matching bytes, with the files that gave none and why. Lines
+// end in CR LF.
 struct EpSigReport {
   bool warning = false;
   std::string caption;

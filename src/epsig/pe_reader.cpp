@@ -12,18 +12,22 @@ namespace {
 
 TPeSections Shared;
 
-// Reads the section table of the headers in `image` into `sections`; false,
-// leaving them as they were, when the headers or the table lie outside.
-bool ReadSectionTable(const unsigned char* image, uint64_t size, TPeSections& sections) {
-  if (!Inside(LfanewOffset, 4, size)) return false;
+// The bytes of a file image that may be read: the file and its zero bytes.
+uint64_t Readable(uint64_t size) { return size > UINT64_MAX - ZeroTailBytes ? UINT64_MAX : size + ZeroTailBytes; }
+
+// Reads the section table of the headers in the first `readable` bytes at
+// `image` into `sections`; false, leaving them as they were, when the headers
+// or the table lie outside.
+bool ReadSectionTable(const unsigned char* image, uint64_t readable, TPeSections& sections) {
+  if (!Inside(LfanewOffset, 4, readable)) return false;
   const uint64_t nt = Read32(image + LfanewOffset);
-  if (!Inside(nt, EntryPointAt + 4, size)) return false;
+  if (!Inside(nt, EntryPointAt + 4, readable)) return false;
 
   const uint16_t declared = Read16(image + nt + NumberOfSectionsAt);
   const uint16_t count = declared > MaxSectionCount ? MaxSectionCount : declared;
   const uint16_t optionalSize = Read16(image + nt + SizeOfOptionalHeaderAt);
   const uint64_t table = nt + OptionalHeaderAt + optionalSize;
-  if (!Inside(table, count * SectionHeaderSize, size)) return false;
+  if (!Inside(table, count * SectionHeaderSize, readable)) return false;
 
   sections.count = count;
   sections.optionalHeaderSize = optionalSize;
@@ -35,17 +39,26 @@ bool ReadSectionTable(const unsigned char* image, uint64_t size, TPeSections& se
 }
 
 // The entry point of headers whose section table `sections` holds.
-bool EntryPointOf(const unsigned char* image, uint64_t size, uint64_t fileSize, const TPeSections& sections,
+bool EntryPointOf(const unsigned char* image, uint64_t readable, uint64_t fileSize, const TPeSections& sections,
                   PeEntryPoint& out) {
   const uint64_t nt = Read32(image + LfanewOffset);
   PeEntryPoint found;
+  found.ntHeaders = nt;
   found.entryRva = Read32(image + nt + EntryPointAt);
   found.fileOffset = sections.RvaToOffset(found.entryRva);
   if (found.fileOffset > fileSize) return false;
-  found.imageBase = Read32Or0(image, size, nt + ImageBaseAt);
-  found.sizeOfHeaders = Read32Or0(image, size, nt + SizeOfHeadersAt);
+  // The low half of a PE32+ image's 64-bit ImageBase (little-endian).
+  const bool pe32Plus = Read16(image + nt + MagicAt) == Pe32PlusMagic;
+  found.imageBase = Read32Or0(image, readable, nt + (pe32Plus ? ImageBase64At : ImageBaseAt));
+  found.sizeOfHeaders = Read32Or0(image, readable, nt + SizeOfHeadersAt);
   out = found;
   return true;
+}
+
+bool LocateIn(const unsigned char* image, uint64_t readable, uint64_t fileSize, TPeSections& sections,
+              PeEntryPoint& out) {
+  return image && ReadSectionTable(image, readable, sections) &&
+         EntryPointOf(image, readable, fileSize, sections, out);
 }
 
 }  // namespace
@@ -71,17 +84,16 @@ uint32_t TPeSections::RvaToOffset(uint32_t rva) const {
 uint32_t RvaToOffset(uint32_t rva) { return Shared.RvaToOffset(rva); }
 
 bool LocateEntryPoint(const unsigned char* image, uint64_t size, PeEntryPoint& out) {
-  return LocateEntryPointInHead(image, size, size, out);
+  return LocateIn(image, Readable(size), size, Shared, out);
 }
 
-bool LocateEntryPointInHead(const unsigned char* image, uint64_t size, uint64_t fileSize, PeEntryPoint& out) {
-  return LocateEntryPointWith(image, size, fileSize, Shared, out);
+bool LocateEntryPointInHead(const unsigned char* head, uint64_t headSize, uint64_t fileSize, PeEntryPoint& out) {
+  return LocateEntryPointWith(head, headSize, fileSize, Shared, out);
 }
 
-bool LocateEntryPointWith(const unsigned char* image, uint64_t size, uint64_t fileSize, TPeSections& sections,
+bool LocateEntryPointWith(const unsigned char* head, uint64_t headSize, uint64_t fileSize, TPeSections& sections,
                           PeEntryPoint& out) {
-  if (!image || size > fileSize) return false;
-  return ReadSectionTable(image, size, sections) && EntryPointOf(image, size, fileSize, sections, out);
+  return headSize <= fileSize && LocateIn(head, headSize, fileSize, sections, out);
 }
 
 std::string EntryPointBytesText(const unsigned char* image, uint64_t size, uint64_t count) {

@@ -1,6 +1,8 @@
 // Reading the bytes at a PE file's entry point. The reader trusts the file's
-// headers (no signature words or machine type are checked) but never reads
-// outside the file image.
+// headers (no signature words or machine type are checked). A file image is
+// the file's bytes followed by the 512 zero bytes that ReadFileData puts after
+// them: the headers and the section table may lie partly or wholly in those
+// zeros (a short file reads as if zero-filled), and no read goes past them.
 #pragma once
 
 #include <array>
@@ -15,10 +17,13 @@ constexpr uint64_t MaxEpSigBytes = 1000;
 
 // What the headers of one file image say about its entry point.
 struct PeEntryPoint {
+  uint64_t ntHeaders = 0;      // file offset of the NT headers
   uint32_t fileOffset = 0;     // RvaToOffset of AddressOfEntryPoint
   uint32_t entryRva = 0;       // AddressOfEntryPoint
-  uint32_t imageBase = 0;      // ImageBase (NT headers + 52); 0 when past the end of the file
-  uint32_t sizeOfHeaders = 0;  // SizeOfHeaders (NT headers + 84); 0 when past the end of the file
+  // ImageBase: NT headers + 52, or for a PE32+ image (magic 20Bh) the low 32
+  // bits of its 64-bit field at NT headers + 48. 0 when past the zero bytes.
+  uint32_t imageBase = 0;
+  uint32_t sizeOfHeaders = 0;  // SizeOfHeaders (NT headers + 84); 0 when past the zero bytes
 };
 
 // The fields of one 40-byte section header that the mapping uses.
@@ -50,13 +55,15 @@ extern uint16_t& OptionalHeaderSize;
 // The file offset of a relative virtual address, by the table above.
 uint32_t RvaToOffset(uint32_t rva);
 
-// Locates the entry point in a file image of `size` bytes. False when the
-// headers or the section table lie outside the image, or the entry point lies
-// beyond its end.
+// Locates the entry point in a file image of `size` bytes (followed by the
+// 512 zero bytes). False when the NT headers up to the entry point field, or
+// the section table, reach past the zero bytes, or the entry point lies
+// beyond the end of the file.
 bool LocateEntryPoint(const unsigned char* image, uint64_t size, PeEntryPoint& out);
 // The same for a file of `fileSize` bytes of which only the first `headSize`
-// are at `head`: enough when they hold the headers and the section table
-// (a scan reads a huge file's headers without reading the file).
+// are at `head`, with no zero bytes after them: enough when they hold the
+// headers and the section table (a scan reads a huge file's headers without
+// reading the file).
 bool LocateEntryPointInHead(const unsigned char* head, uint64_t headSize, uint64_t fileSize, PeEntryPoint& out);
 // The same with the section table read into the caller's `sections` instead
 // of the shared one (set only when the table lies inside the head): for
@@ -64,8 +71,8 @@ bool LocateEntryPointInHead(const unsigned char* head, uint64_t headSize, uint64
 bool LocateEntryPointWith(const unsigned char* head, uint64_t headSize, uint64_t fileSize, TPeSections& sections,
                           PeEntryPoint& out);
 
-// Up to `count` bytes from the entry point as signature text ("55 8B EC");
-// empty on any failure or when no byte is left.
+// Up to `count` bytes from the entry point as signature text ("55 8B EC"),
+// never past the end of the file; empty on any failure or when no byte is left.
 std::string EntryPointBytesText(const unsigned char* image, uint64_t size, uint64_t count);
 
 // The same for a file on disk; empty when the path is no readable file.

@@ -4,16 +4,28 @@
 
 namespace quillo {
 
-FileData ReadFileData(const std::string& path, uint64_t offset, uint64_t limit) {
+bool ReadBlockSize(uint64_t dataSize, unsigned addressBits, uint64_t& blockSize) {
+  const uint64_t largest = addressBits >= 64 ? UINT64_MAX : (uint64_t{1} << addressBits) - 1;
+  if (largest < ZeroTailBytes || dataSize > largest - ZeroTailBytes) return false;
+  blockSize = dataSize + ZeroTailBytes;
+  return true;
+}
+
+FileData ReadFileData(const std::string& path, uint64_t offset, uint64_t limit, unsigned addressBits) {
   FileData result;
   if (!IsFile(path)) return result;
   const int64_t fileSize = GetFileSize64(path);
   uint64_t size = fileSize < 0 ? 0 : static_cast<uint64_t>(fileSize);
   if (limit > 0 && size >= limit + offset) size = limit;
+  uint64_t blockSize = 0;
+  if (!ReadBlockSize(size, addressBits, blockSize)) {
+    result.tooLarge = true;
+    return result;
+  }
   // Opened for reading only, so a read-only file needs no attribute change.
   void* file = OpenForRead(path);
   if (!file) return result;
-  result.block.reset(static_cast<char*>(TrackedAlloc(static_cast<size_t>(size) + 512)));
+  result.block.reset(static_cast<char*>(TrackedAlloc(static_cast<size_t>(blockSize))));
   if (result.block && (offset == 0 || SeekTo(file, offset))) {
     while (result.count < size) {
       const uint64_t left = size - result.count;
@@ -77,6 +89,10 @@ bool AtomicFileWriter::Commit() {
 
 LineReader::LineReader(const std::string& path) {
   if (IsFile(path)) handle_ = OpenForRead(path);
+  if (handle_ && Fill()) {
+    mark_ = TextMarkOf(std::string_view(buffer_, len_));
+    pos_ = SkippedMarkLength(mark_);
+  }
 }
 
 LineReader::~LineReader() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/text_mark.h"
 #include "support/tracked.h"
 
 namespace quillo {
@@ -23,13 +24,26 @@ bool CopyFileOver(const std::string& source, const std::string& target);
 // Size in bytes, or -1 when no file matches.
 int64_t GetFileSize64(const std::string& path);
 
+// The zero bytes that always follow the bytes read.
+constexpr uint64_t ZeroTailBytes = 512;
+// The width of this build's address space.
+constexpr unsigned AddressBits = sizeof(size_t) * 8;
+
+// The size of a block holding `dataSize` bytes and the zero tail, in an
+// address space of `addressBits` bits (1 to 64); false when no such block can
+// exist there.
+bool ReadBlockSize(uint64_t dataSize, unsigned addressBits, uint64_t& blockSize);
+
 struct FileData {
   TrackedPtr block;  // the bytes read, then at least 512 zero bytes; null on failure
   uint64_t count = 0;
+  bool tooLarge = false;  // refused: the file does not fit the address space
   const unsigned char* bytes() const { return reinterpret_cast<const unsigned char*>(block.get()); }
 };
-// Reads up to `limit` bytes (0: the whole file) from `offset`.
-FileData ReadFileData(const std::string& path, uint64_t offset, uint64_t limit);
+// Reads up to `limit` bytes (0: the whole file) from `offset`; never more
+// than the block holds. `addressBits` is for tests of narrower builds.
+FileData ReadFileData(const std::string& path, uint64_t offset, uint64_t limit,
+                      unsigned addressBits = AddressBits);
 // The first `limit` bytes (0: all) as a string; empty when the path is no file.
 std::string ReadFileText(const std::string& path, uint64_t limit);
 // Replaces the file with the bytes, whole or not at all: the bytes go to a
@@ -60,7 +74,8 @@ class AtomicFileWriter {
 };
 
 // Reads a file line by line without holding it whole. A line ends at LF; CR
-// bytes are dropped; a 0x1A byte ends the text.
+// bytes are dropped; a 0x1A byte ends the text. A UTF-8 byte-order mark at
+// the very start is skipped; mark() tells which mark the file began with.
 class LineReader {
  public:
   explicit LineReader(const std::string& path);
@@ -68,6 +83,7 @@ class LineReader {
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
   bool ok() const { return handle_ != nullptr; }
+  TextMark mark() const { return mark_; }
   // False at the end of the text (or when a read fails).
   bool Next(std::string& line);
   bool failed() const { return failed_; }
@@ -79,6 +95,7 @@ class LineReader {
   size_t len_ = 0;
   bool eof_ = false;
   bool failed_ = false;
+  TextMark mark_ = TextMark::None;
   bool Fill();
 };
 

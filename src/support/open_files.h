@@ -12,10 +12,16 @@ namespace quillo {
 struct TMultiResult {
   int32_t NameOffset = -1;  // offset of the first file name in Names; -1 when nothing was chosen
   std::string Names;        // the dialog's file buffer as it was left (zero-separated), or empty
+  bool TooLong = false;     // the selection did not fit the buffer, so nothing was chosen
 };
 
-// The file buffer's size in characters; a longer selection counts as nothing chosen.
-constexpr uint32_t OpenFilesBufferSize = 3070;
+// The file buffer's size in characters: room for about a thousand names. A
+// longer selection counts as nothing chosen, with TooLong set.
+constexpr uint32_t OpenFilesBufferSize = 65536;
+
+// What a caller tells the user when the selection was too long.
+inline constexpr const char* OpenFilesTooLongWarning =
+    "Too many files were picked at once: their names do not fit. The list is unchanged; pick fewer files.";
 
 // The full paths of the selection, in the dialog's order. One file: Names
 // holds its path and NameOffset points at its name. Several files: Names holds

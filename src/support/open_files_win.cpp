@@ -1,5 +1,6 @@
 #include "support/open_files_win.h"
 
+#include <cderr.h>
 #include <commdlg.h>
 
 #include "support/module_win.h"
@@ -12,6 +13,7 @@ void OpenFilesDialog(HWND owner, const std::string& initialFolder, const std::st
   // which ends the list of names.
   result.Names.assign(OpenFilesBufferSize, '\0');
   result.NameOffset = -1;
+  result.TooLong = false;
   const std::string filterText = FilterOrDefault(filter);
 
   OPENFILENAMEA ofn = {};
@@ -28,6 +30,7 @@ void OpenFilesDialog(HWND owner, const std::string& initialFolder, const std::st
   if (GetOpenFileNameA(&ofn)) {
     result.NameOffset = ofn.nFileOffset;
   } else {
+    result.TooLong = CommDlgExtendedError() == FNERR_BUFFERTOOSMALL;
     result.Names.clear();
   }
 }

@@ -13,7 +13,7 @@ namespace quillo {
 // `filter` (description and pattern pairs; see FilterOrDefault) and `title`.
 // `result` gets the dialog's buffer and the offset of the first name, or
 // NameOffset -1 and empty Names when nothing was chosen (cancel, an error, or
-// a selection too long for the buffer).
+// a selection too long for the buffer, which also sets TooLong).
 void OpenFilesDialog(HWND owner, const std::string& initialFolder, const std::string& filter,
                      const std::string& title, TMultiResult& result);
 

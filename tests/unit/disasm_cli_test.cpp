@@ -133,6 +133,13 @@ TEST_F(DisasmCli, ListsTheEntryPointOfAPeFile) {
   // The rest of the 512-byte section: 508 nops.
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3 + 508);
 
+  // A PE32+ file starts at the low 32 bits of its 64-bit ImageBase
+  // (140000000h) plus its entry point (1000h).
+  const CliRun wide = Run({"--ep", std::string(QUILLO_TEST_DATA) + "/pe/tiny64.exe"});
+  EXPECT_EQ(wide.status, 0);
+  const std::string wideStart = "40001000: 55                            Push   EBP\n";
+  EXPECT_EQ(wide.out.substr(0, wideStart.size()), wideStart);
+
   // A file that is no PE image has nothing to list.
   const CliRun notPe = Run({"--ep", WriteFile("short.bin", {0x4D, 0x5A})});
   EXPECT_EQ(notPe.status, 2);

@@ -33,9 +33,9 @@ struct Listed {
 };
 
 Listed List(const PeImage& pe) {
-  const std::vector<unsigned char> image = pe.Build();
+  const testpe::LoadedImage image = pe.Load();
   Listed listed;
-  listed.text = EpBytesText(image.data(), image.size(), listed.start);
+  listed.text = EpBytesText(image.data(), image.size, listed.start);
   return listed;
 }
 
@@ -44,6 +44,29 @@ TEST(DisasmEpListing, CoversTheRestOfTheEntrySection) {
   const Listed listed = List(OneSection(0x200, 0x1000 + 0x200 - 100, 0x800));
   EXPECT_EQ(listed.text, PatternText(0x600 - 100, 100));
   EXPECT_EQ(listed.start, 0x00400000u + 0x1000 + 0x200 - 100);
+}
+
+TEST(DisasmEpListing, Pe32PlusStartsAtTheLowHalfOfItsImageBase) {
+  PeImage pe = OneSection(0x200, 0x1000, 0x800);
+  pe.pe32Plus = true;
+  pe.imageBase = 0x0000000140000000;
+  const Listed listed = List(pe);
+  EXPECT_EQ(listed.start, 0x40001000u);
+  EXPECT_EQ(listed.text, PatternText(0x400, 0x200));
+  pe.imageBase = 0x12345678ABCD0000;
+  EXPECT_EQ(List(pe).start, 0xABCD1000u);
+}
+
+TEST(DisasmEpListing, ShortFileReadsItsHeadersFromTheZeroBytes) {
+  // The file ends where its section table of two headers begins; the entry
+  // point lies in the headers, which the listing covers up to SizeOfHeaders.
+  PeImage pe = OneSection(0x200, 0x100, 0x80 + 24 + 0xE0);
+  pe.sections = {};
+  pe.numberOfSections = 2;
+  pe.sizeOfHeaders = 0x60;
+  const Listed listed = List(pe);
+  EXPECT_EQ(listed.start, 0x00400100u);
+  EXPECT_EQ(listed.text, PatternText(0x100, 0x60));
 }
 
 TEST(DisasmEpListing, TakesAtMost512Bytes) {
@@ -79,6 +102,16 @@ TEST(DisasmEpListing, NothingToShow) {
   PeImage empty;
   empty.fileSize = 0;
   EXPECT_EQ(List(empty).text, "");
+
+  // The 248 bytes of NT headers that the window copies reach past the zero
+  // bytes after the file, though its entry point field does not.
+  PeImage cut = OneSection(0x200, 0x40, 0x800);
+  cut.sections = {};
+  cut.sizeOfOptionalHeader = 0;
+  cut.lfanew = 0x800 + 512 - 247;
+  EXPECT_EQ(List(cut).start, 0x11111111u);
+  cut.lfanew = 0x800 + 512 - 248;
+  EXPECT_NE(List(cut).start, 0x11111111u);
 }
 
 TEST(DisasmEpListing, ReadsAFileOnDisk) {

@@ -26,6 +26,22 @@ inline std::string PatternText(uint64_t offset, uint64_t count) {
   return text;
 }
 
+// A file image as ReadFileData hands it over: the file's `size` bytes, then
+// 512 zero bytes.
+struct LoadedImage {
+  std::vector<unsigned char> bytes;
+  uint64_t size = 0;
+  const unsigned char* data() const { return bytes.data(); }
+};
+
+inline LoadedImage Loaded(std::vector<unsigned char> file) {
+  LoadedImage image;
+  image.size = file.size();
+  file.resize(file.size() + 512);
+  image.bytes = std::move(file);
+  return image;
+}
+
 struct Section {
   uint32_t virtualAddress;
   uint32_t sizeOfRawData;
@@ -37,7 +53,7 @@ struct PeImage {
   uint32_t lfanew = 0x80;
   uint16_t sizeOfOptionalHeader = 0xE0;
   uint32_t entryRva = 0x1000;
-  uint32_t imageBase = 0x400000;
+  uint64_t imageBase = 0x400000;  // 64 bits wide in a PE32+ image (magic 20Bh)
   uint32_t sizeOfHeaders = 0x400;
   std::vector<Section> sections;
   std::optional<uint16_t> numberOfSections;  // default: sections.size()
@@ -67,7 +83,8 @@ struct PeImage {
     if (relocRva) put(lfanew + 160, *relocRva, 4);
     if (relocSize) put(lfanew + 164, *relocSize, 4);
     put(lfanew + 40, entryRva, 4);
-    put(lfanew + 52, imageBase, 4);
+    if (magic == 0x20B) put(lfanew + 48, imageBase, 8);
+    else put(lfanew + 52, imageBase, 4);
     put(lfanew + 84, sizeOfHeaders, 4);
     uint64_t at = uint64_t{lfanew} + 24 + sizeOfOptionalHeader;
     for (const Section& s : sections) {
@@ -80,6 +97,8 @@ struct PeImage {
     }
     return image;
   }
+
+  LoadedImage Load() const { return Loaded(Build()); }
 };
 
 }  // namespace quillo::testpe

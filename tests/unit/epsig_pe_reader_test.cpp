@@ -9,6 +9,7 @@
 #include "epsig_pe_image.h"
 
 using namespace quillo;
+using testpe::LoadedImage;
 using testpe::PatternText;
 using testpe::PeImage;
 using testpe::Section;
@@ -16,8 +17,8 @@ using testpe::Section;
 namespace {
 
 std::string EpText(const PeImage& pe, uint64_t count = DefaultEpSigBytes) {
-  const std::vector<unsigned char> image = pe.Build();
-  return EntryPointBytesText(image.data(), image.size(), count);
+  const LoadedImage image = pe.Load();
+  return EntryPointBytesText(image.data(), image.size, count);
 }
 
 PeImage WithText(uint32_t entryRva) {
@@ -79,9 +80,9 @@ TEST(EntryPointBytes, OffsetFollowsTheSectionTable) {
       {"low means below SizeOfOptionalHeader + 128", bigOptionalHeader, 0x10},
   };
   for (const Case& c : cases) {
-    const std::vector<unsigned char> image = c.pe.Build();
+    const LoadedImage image = c.pe.Load();
     PeEntryPoint ep;
-    ASSERT_TRUE(LocateEntryPoint(image.data(), image.size(), ep)) << c.what;
+    ASSERT_TRUE(LocateEntryPoint(image.data(), image.size, ep)) << c.what;
     EXPECT_EQ(ep.fileOffset, c.expectOffset) << c.what;
     EXPECT_EQ(ep.entryRva, c.pe.entryRva) << c.what;
     if (c.expectOffset >= 0x400) {
@@ -94,9 +95,9 @@ TEST(EntryPointBytes, ReportsImageBaseAndHeaderSize) {
   PeImage pe = WithText(0x1010);
   pe.imageBase = 0x10000000;
   pe.sizeOfHeaders = 0x200;
-  const std::vector<unsigned char> image = pe.Build();
+  const LoadedImage image = pe.Load();
   PeEntryPoint ep;
-  ASSERT_TRUE(LocateEntryPoint(image.data(), image.size(), ep));
+  ASSERT_TRUE(LocateEntryPoint(image.data(), image.size, ep));
   EXPECT_EQ(ep.imageBase, 0x10000000u);
   EXPECT_EQ(ep.sizeOfHeaders, 0x200u);
   EXPECT_EQ(SectionCount, 2);
@@ -134,9 +135,9 @@ TEST(EntryPointBytes, CountIsCutAtTheEndOfTheFile) {
   pe.fileSize = 0x410;  // entry point exactly at the end: nothing left
   EXPECT_EQ(EpText(pe), "");
   pe.fileSize = 0x40F;  // beyond the end
-  const std::vector<unsigned char> image = pe.Build();
+  const LoadedImage image = pe.Load();
   PeEntryPoint ep;
-  EXPECT_FALSE(LocateEntryPoint(image.data(), image.size(), ep));
+  EXPECT_FALSE(LocateEntryPoint(image.data(), image.size, ep));
   EXPECT_EQ(EpText(WithText(0x1010), 0), "");
   EXPECT_EQ(EpText(WithText(0x1010), 1), PatternText(0x410, 1));
 }
@@ -159,23 +160,70 @@ TEST(EntryPointBytes, HostileHeadersGiveNothing) {
     change(pe);
     return pe;
   };
+  // The file is 0x800 bytes: with its zero bytes, 0xA00 may be read.
   const Case cases[] = {
-      {"zero-length file", with([](PeImage& p) { p.fileSize = 0; })},
-      {"shorter than the DOS header", with([](PeImage& p) { p.fileSize = 0x3E; })},
-      {"NT headers beyond the end", with([](PeImage& p) { p.lfanew = 0x900; })},
+      {"NT headers up to the entry point field reach one byte past the zeros", with([](PeImage& p) {
+         p.lfanew = 0xA00 - 43;
+         p.sizeOfOptionalHeader = 0;
+         p.sections = {};
+       })},
       {"NT header offset near 4 GiB", with([](PeImage& p) { p.lfanew = 0xFFFFFFF0; })},
-      {"NT headers cut before the entry point field", with([](PeImage& p) { p.fileSize = 0x80 + 43; })},
-      {"section table beyond the end", with([](PeImage& p) { p.sizeOfOptionalHeader = 0xFFFF; })},
-      {"section table cut short", with([](PeImage& p) { p.fileSize = 0x80 + 24 + 0xE0 + 60; })},
+      {"section table far beyond the end", with([](PeImage& p) { p.sizeOfOptionalHeader = 0xFFFF; })},
+      {"section table reaches one byte past the zeros",
+       with([](PeImage& p) { p.sizeOfOptionalHeader = static_cast<uint16_t>(0xA00 - 0x80 - 24 - 2 * 40 + 1); })},
       {"huge NumberOfSections in a small file", with([](PeImage& p) { p.numberOfSections = 0xFFFF; })},
   };
   for (const Case& c : cases) {
-    const std::vector<unsigned char> image = c.pe.Build();
+    const LoadedImage image = c.pe.Load();
     PeEntryPoint ep;
-    EXPECT_FALSE(LocateEntryPoint(image.data(), image.size(), ep)) << c.what;
-    EXPECT_EQ(EntryPointBytesText(image.data(), image.size(), 120), "") << c.what;
+    EXPECT_FALSE(LocateEntryPoint(image.data(), image.size, ep)) << c.what;
+    EXPECT_EQ(EntryPointBytesText(image.data(), image.size, 120), "") << c.what;
   }
   EXPECT_EQ(EntryPointBytesText(nullptr, 100, 120), "");
+}
+
+TEST(EntryPointBytes, ShortFilesReadTheirHeadersFromTheZeroBytes) {
+  struct Case {
+    const char* what;
+    PeImage pe;
+    uint64_t expectOffset;
+    std::string text;  // the first 16 bytes taken
+  };
+  auto with = [](auto change) {
+    PeImage pe = WithText(0x100);  // no section holds it: the rva is the offset
+    change(pe);
+    return pe;
+  };
+  const uint64_t table = 0x80 + 24 + 0xE0;
+  const Case cases[] = {
+      // Only the headers up to the section table: the table is all zeros.
+      {"section table wholly in the zeros", with([&](PeImage& p) { p.fileSize = table; }), 0x100,
+       PatternText(0x100, 16)},
+      {"section table cut short", with([&](PeImage& p) { p.fileSize = table + 60; }), 0x100, PatternText(0x100, 16)},
+      // The entry point field is cut off: it reads as 0, the start of the file.
+      {"NT headers cut before the entry point field", with([](PeImage& p) { p.fileSize = 0x80 + 40; }), 0,
+       "4D 5A " + PatternText(2, 14)},
+      {"NT headers wholly in the zeros", with([](PeImage& p) { p.fileSize = 0x40; }), 0,
+       "4D 5A " + PatternText(2, 14)},
+      {"DOS header cut in the NT header offset", with([](PeImage& p) { p.fileSize = 0x3D; }), 0,
+       "4D 5A " + PatternText(2, 14)},
+      {"zero-length file", with([](PeImage& p) { p.fileSize = 0; }), 0, ""},
+  };
+  for (const Case& c : cases) {
+    const LoadedImage image = c.pe.Load();
+    PeEntryPoint ep;
+    ASSERT_TRUE(LocateEntryPoint(image.data(), image.size, ep)) << c.what;
+    EXPECT_EQ(ep.fileOffset, c.expectOffset) << c.what;
+    EXPECT_EQ(EntryPointBytesText(image.data(), image.size, 16), c.text) << c.what;
+  }
+  // NT headers that end exactly at the last zero byte still count.
+  PeImage atTheEdge = WithText(0x40);
+  atTheEdge.lfanew = 0xA00 - 44;
+  atTheEdge.sizeOfOptionalHeader = 0;
+  atTheEdge.sections = {};
+  const LoadedImage image = atTheEdge.Load();
+  PeEntryPoint ep;
+  EXPECT_TRUE(LocateEntryPoint(image.data(), image.size, ep));
 }
 
 TEST(EntryPointBytes, OnlyTheFirst96SectionsCount) {
@@ -184,9 +232,9 @@ TEST(EntryPointBytes, OnlyTheFirst96SectionsCount) {
   for (uint32_t i = 0; i < 97; ++i) pe.sections.push_back({0x100000 + i * 0x1000, 0x1000, 0x8000});
   pe.sections[96] = {0x80000, 0x1000, 0x8000};  // the 97th would answer
   pe.numberOfSections = 200;
-  const std::vector<unsigned char> image = pe.Build();
+  const LoadedImage image = pe.Load();
   PeEntryPoint ep;
-  ASSERT_TRUE(LocateEntryPoint(image.data(), image.size(), ep));
+  ASSERT_TRUE(LocateEntryPoint(image.data(), image.size, ep));
   EXPECT_EQ(SectionCount, 96);
   EXPECT_EQ(ep.fileOffset, 0x80000u);
 }

@@ -57,6 +57,53 @@ TEST_F(FilesTest, ReadFileDataHonoursLimitAndOffset) {
   EXPECT_FALSE(ReadFileData(folder_, 0, 0).block);
 }
 
+TEST(ReadBlockSize, RefusesWhatTheAddressSpaceCannotHold) {
+  constexpr uint64_t k4G = uint64_t{1} << 32;
+  struct Case {
+    uint64_t dataSize;
+    unsigned bits;
+    bool fits;
+    uint64_t block;
+  } cases[] = {
+      {0, 32, true, 512},
+      {300, 32, true, 812},
+      {k4G - 513, 32, true, k4G - 1},  // the largest that a 32-bit build can hold
+      {k4G - 512, 32, false, 0},       // its block would need 4 GiB
+      {k4G, 32, false, 0},
+      {k4G + 100, 32, false, 0},  // cut to 32 bits this would have asked for a 612-byte block
+      {k4G + 100, 64, true, k4G + 612},
+      {UINT64_MAX - 512, 64, true, UINT64_MAX},
+      {UINT64_MAX - 511, 64, false, 0},
+      {UINT64_MAX, 64, false, 0},
+      {511, 10, true, 1023},
+      {0, 9, false, 0},  // the zero bytes alone do not fit below 511
+  };
+  for (const Case& c : cases) {
+    uint64_t block = 7;
+    EXPECT_EQ(ReadBlockSize(c.dataSize, c.bits, block), c.fits) << c.dataSize << " in " << c.bits << " bits";
+    EXPECT_EQ(block, c.fits ? c.block : 7) << c.dataSize << " in " << c.bits << " bits";
+  }
+}
+
+TEST_F(FilesTest, ReadFileDataRefusesAFileBeyondTheAddressSpace) {
+  // A sparse file of 4 GiB + 100 bytes takes no room on the disk.
+  const std::string path = Path("huge");
+  std::ofstream(path, std::ios::binary).close();
+  std::error_code error;
+  std::filesystem::resize_file(path, (uint64_t{1} << 32) + 100, error);
+  if (error) GTEST_SKIP() << "no sparse file here: " << error.message();
+  const FileData data = ReadFileData(path, 0, 0, 32);
+  EXPECT_FALSE(data.block);
+  EXPECT_EQ(data.count, 0u);
+  EXPECT_TRUE(data.tooLarge);
+  // Its first bytes fit, and a file that is merely missing is not too large.
+  const FileData start = ReadFileData(path, 0, 100, 32);
+  EXPECT_TRUE(start.block);
+  EXPECT_EQ(start.count, 100u);
+  EXPECT_FALSE(start.tooLarge);
+  EXPECT_FALSE(ReadFileData(Path("missing"), 0, 0, 32).tooLarge);
+}
+
 TEST_F(FilesTest, ReadOnlyFilesAreReadAndStayReadOnly) {
   Make("ro", 10);
   ASSERT_TRUE(SetReadOnly(Path("ro"), true));
@@ -99,6 +146,7 @@ TEST_F(FilesTest, LineReaderSplitsAtLineFeedsDropsCarriageReturnsAndStopsAtEof) 
   std::vector<std::string> lines;
   for (std::string line; reader.Next(line);) lines.push_back(line);
   EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "", "last"}));
+  EXPECT_EQ(reader.mark(), TextMark::None);
   EXPECT_FALSE(LineReader(Path("missing")).ok());
 }
 
@@ -124,6 +172,32 @@ TEST_F(FilesTest, LineReaderSplitsLinesThatCrossItsBuffer) {
   for (std::string line; reader.Next(line);) lines.push_back(line);
   EXPECT_EQ(lines.size(), expected.size());
   EXPECT_TRUE(lines == expected);
+}
+
+TEST_F(FilesTest, LineReaderSkipsAUtf8MarkAtTheVeryStartOnly) {
+  const std::string mark = "\xEF\xBB\xBF";
+  struct Case {
+    std::string bytes;
+    TextMark mark;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {mark + "[A]\r\n" + mark + "x\n", TextMark::Utf8, {"[A]", mark + "x"}},  // later marks are text
+      {mark, TextMark::Utf8, {}},
+      {"\r" + mark + "[A]\n", TextMark::None, {mark + "[A]"}},  // not at the very start
+      {std::string("\xFF\xFE[\0A\0", 6), TextMark::Utf16Le, {std::string("\xFF\xFE[\0A\0", 6)}},
+      {std::string("\xFE\xFF\0[", 4), TextMark::Utf16Be, {std::string("\xFE\xFF\0[", 4)}},
+      {"\xEF\xBB", TextMark::None, {"\xEF\xBB"}},
+      {"", TextMark::None, {}},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(Path("marked"), std::ios::binary) << c.bytes;
+    LineReader reader(Path("marked"));
+    ASSERT_TRUE(reader.ok());
+    EXPECT_EQ(reader.mark(), c.mark) << c.bytes;
+    std::vector<std::string> lines;
+    for (std::string line; reader.Next(line);) lines.push_back(line);
+    EXPECT_EQ(lines, c.lines) << c.bytes;
+  }
 }
 
 TEST(TrackedBlocks, AreZeroedListedAndFreedOnce) {
