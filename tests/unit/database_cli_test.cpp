@@ -155,3 +155,41 @@ TEST_F(CliTest, MergeIntoOneOfItsInputs) {
   EXPECT_NE(merged.find("[A]"), std::string::npos);
   EXPECT_NE(merged.find("[B]"), std::string::npos);
 }
+
+TEST_F(CliTest, Utf8MarkedDatabaseReadsAsWithoutTheMark) {
+  const std::string plain = folder.Put("plain.txt", Fixture("messy.normalized.txt"));
+  const std::string marked = folder.Put("marked.txt", Utf8Mark + Fixture("messy.normalized.txt"));
+  const CliRun expected = Run("check '" + plain + "'");
+  const CliRun run = Run("check '" + marked + "'");
+  EXPECT_EQ(run.status, expected.status);
+  EXPECT_EQ(run.out, expected.out);
+  EXPECT_FALSE(run.out.empty());
+  const CliRun normalized = Run("normalize '" + marked + "'");
+  EXPECT_EQ(normalized.status, 0);
+  EXPECT_EQ(normalized.out, Fixture("messy.normalized.txt"));  // no mark written
+}
+
+TEST_F(CliTest, Utf16DatabaseIsNamedAndRefused) {
+  const std::string tiny = std::string(QUILLO_TEST_DATA) + "/pe/tiny_a.exe";
+  for (const bool bigEndian : {false, true}) {
+    const std::string db = folder.Put(bigEndian ? "be.txt" : "le.txt", Utf16File(Fixture("messy.txt"), bigEndian));
+    const std::string cases[] = {
+        "check '" + db + "'",
+        "normalize '" + db + "'",
+        "normalize '" + db + "' -o '" + folder.File("out.txt") + "'",
+        "match '" + db + "' '" + tiny + "'",
+        "merge '" + folder.File("out.txt") + "' '" + db + "'",
+        "merge '" + db + "' '" + db + "'",
+    };
+    for (const auto& args : cases) {
+      const CliRun run = Run(args);
+      EXPECT_EQ(run.status, 2) << args;
+      EXPECT_EQ(run.err.rfind("quillo ", 0), 0u) << run.err;
+      EXPECT_NE(run.err.find("'" + db + "': saved as UTF-16"), std::string::npos) << args << ": " << run.err;
+      EXPECT_EQ(Lines(run.err), 1u) << args << ": " << run.err;
+      EXPECT_EQ(run.out, "") << args;
+    }
+    EXPECT_EQ(ReadBytes(db), Utf16File(Fixture("messy.txt"), bigEndian));
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder.File("out.txt")));
+}

@@ -65,6 +65,12 @@ TEST_F(ImportTest, FormatIsRecognisedFromTheFirstKilobyte) {
       {padding + ";SIGNATURE", false, false},               // one byte too late
       {"just some text", false, false},
       {"", false, false},
+      {Utf8Mark + "[A]\nsignature = 55\n", true, false},
+      {Utf8Mark + "<<BEGIN>>\n", false, true},
+      // Saved as UTF-16: recognised, so that the reader can say why it reads nothing.
+      {Utf16File("[A]\nsignature = 55\n", false), true, false},
+      {Utf16File("<<BEGIN>>\n[A=55]\n", true), false, true},
+      {Utf16File("just some text", false), false, false},
   };
   for (const auto& c : cases) {
     const std::string path = folder.Put("f.txt", c.bytes);
@@ -136,9 +142,43 @@ TEST_F(ImportTest, StaleSigTotalDoesNotSkewTheCount) {
   EXPECT_EQ(Recorded.notices.back().text, "Imported 1 Sigs!");
 }
 
+TEST_F(ImportTest, SignatureFilesSavedAsUtf16AreRefusedWithAReason) {
+  AddSig("A", Sound1);
+  const std::string cases[] = {
+      folder.Put("le.txt", Utf16File("[New]\r\nsignature = " + Sound2 + "\r\nep_only = true\r\n", false)),
+      folder.Put("be.txt", Utf16File("[New]\r\nsignature = " + Sound2 + "\r\nep_only = true\r\n", true)),
+      folder.Put("pe.txt", Utf16File("<<BEGIN>>\r\n[New=" + Sound2 + "]\r\n<<END>>\r\n", false)),
+  };
+  for (const std::string& path : cases) {
+    Recorded = UiRecord{};
+    EXPECT_FALSE(ImportSigFile(path)) << path;
+    EXPECT_EQ(SlotNames(), (std::vector<std::string>{"A"})) << path;
+    EXPECT_FALSE(NotSaved) << path;
+    EXPECT_TRUE(Recorded.prompts.empty()) << path;
+    ASSERT_EQ(Recorded.notices.size(), 1u) << path;
+    EXPECT_EQ(Recorded.notices[0].kind, NoticeKind::Error);
+    EXPECT_EQ(Recorded.notices[0].caption, "Error");
+    const std::string& told = Recorded.notices[0].text;
+    EXPECT_NE(told.find("saved as UTF-16"), std::string::npos) << told;
+    EXPECT_NE(told.find("must be saved as ANSI to be read"), std::string::npos) << told;
+    EXPECT_NE(told.find(path), std::string::npos) << told;
+  }
+}
+
+TEST_F(ImportTest, Utf8MarkedDatabaseImportsItsFirstEntry) {
+  const std::string path =
+      folder.Put("db.txt", Utf8Mark + "[First]\r\nsignature = " + Sound1 + "\r\nep_only = true\r\n[Second]\r\n"
+                                      "signature = " + Sound2 + "\r\nep_only = false\r\n");
+  ASSERT_TRUE(ImportSigFile(path));
+  EXPECT_EQ(SlotNames(), (std::vector<std::string>{"First", "Second"}));
+  ASSERT_FALSE(Recorded.notices.empty());
+  EXPECT_EQ(Recorded.notices.back().text, "Imported 2 Sigs!");
+}
+
 TEST_F(ImportTest, OtherFilesArePassedOverInSilence) {
   AddSig("A", Sound1);
   EXPECT_FALSE(ImportSigFile(folder.Put("notes.txt", "nothing to see")));
+  EXPECT_FALSE(ImportSigFile(folder.Put("unicode.txt", Utf16File("nothing to see", false))));
   EXPECT_FALSE(ImportSigFile(folder.File("missing.txt")));
   EXPECT_FALSE(ImportSigFile(folder.path().string()));
   EXPECT_EQ(ItemCount, 1);

@@ -106,6 +106,20 @@ inline void WriteBytes(const std::filesystem::path& path, const std::string& byt
   out << bytes;
 }
 
+// `text` (single-byte characters) as Notepad saves it with "Unicode": its
+// byte-order mark, then every character as two bytes.
+inline std::string Utf16File(const std::string& text, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char c : text) {
+    if (bigEndian) bytes.push_back('\0');
+    bytes.push_back(c);
+    if (!bigEndian) bytes.push_back('\0');
+  }
+  return bytes;
+}
+
+inline const std::string Utf8Mark = "\xEF\xBB\xBF";
+
 inline std::string Fixture(const std::string& name) {
   return ReadBytes(std::filesystem::path(QUILLO_TEST_DATA) / "userdb" / name);
 }

@@ -161,6 +161,66 @@ TEST_F(UserDbFileTest, FailedBackupRefusesTheSave) {
   EXPECT_EQ(ReadBytes(Bak()), Fixture("messy.normalized.txt"));
 }
 
+TEST_F(UserDbFileTest, Utf8MarkedFileLoadsWholeAndIsSavedWithoutTheMark) {
+  const std::string saved = Fixture("messy.normalized.txt");
+  WriteBytes(Db(), saved);
+  ASSERT_TRUE(LoadDatabase(""));
+  const std::vector<std::string> plain = SlotNames();
+  WriteBytes(Db(), Utf8Mark + saved);
+  ASSERT_TRUE(LoadDatabase(""));
+  EXPECT_EQ(SlotNames(), plain);
+  NotSaved = true;
+  EXPECT_EQ(SaveDatabase(), SaveResult::Saved);
+  EXPECT_EQ(ReadBytes(Db()), saved);
+  EXPECT_EQ(ReadBytes(Bak()), Utf8Mark + saved);
+}
+
+TEST_F(UserDbFileTest, Utf16FileIsReportedAndNeverSavedOver) {
+  for (const bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+    const std::string utf16 = Utf16File(Fixture("messy.normalized.txt"), bigEndian);
+    WriteBytes(Db(), utf16);
+    Recorded = UiRecord{};
+    EXPECT_FALSE(LoadDatabase(""));
+    EXPECT_EQ(ItemCount, 0);
+    ASSERT_EQ(Recorded.notices.size(), 1u);
+    EXPECT_EQ(Recorded.notices[0].kind, NoticeKind::Error);
+    EXPECT_EQ(Recorded.notices[0].caption, "Error");
+    const std::string& told = Recorded.notices[0].text;
+    EXPECT_NE(told.find("saved as UTF-16"), std::string::npos) << told;
+    EXPECT_NE(told.find("must be saved as ANSI to be read"), std::string::npos) << told;
+    EXPECT_NE(told.find(Db()), std::string::npos) << told;
+
+    // The user adds an entry and saves: the file, and any backup, stay as they were.
+    AddSig("New One", "55 8B EC 6A FF 68 00 00");
+    NotSaved = true;
+    Recorded = UiRecord{};
+    EXPECT_EQ(SaveDatabase(), SaveResult::Failed);
+    EXPECT_EQ(ReadBytes(Db()), utf16);
+    EXPECT_FALSE(std::filesystem::exists(Bak()));
+    EXPECT_TRUE(NotSaved);
+    ASSERT_EQ(Recorded.notices.size(), 1u);
+    EXPECT_EQ(Recorded.notices[0].caption, "Error");
+    EXPECT_NE(Recorded.notices[0].text.find("UTF-16"), std::string::npos) << Recorded.notices[0].text;
+    EXPECT_EQ(Recorded.statuses, (std::vector<std::string>{"UserDB.TXT not saved !"}));
+    // Nor does an empty store replace it.
+    ClearDatabase();
+    EXPECT_EQ(SaveDatabase(), SaveResult::Failed);
+    EXPECT_EQ(ReadBytes(Db()), utf16);
+  }
+  // A fresh load of a file that can be read lifts the refusal.
+  WriteBytes(Db(), Fixture("messy.normalized.txt"));
+  ASSERT_TRUE(LoadDatabase(""));
+  EXPECT_EQ(SaveDatabase(), SaveResult::Saved);
+}
+
+TEST_F(UserDbFileTest, ImportOfAUtf16FileIsNoReasonToRefuseTheSave) {
+  WriteBytes(Db(), Fixture("messy.normalized.txt"));
+  ASSERT_TRUE(LoadDatabase(""));
+  EXPECT_FALSE(LoadDatabase(folder.Put("other.txt", Utf16File(Fixture("messy.txt"), false))));
+  EXPECT_EQ(SaveDatabase(), SaveResult::Saved);
+}
+
 // Every entry removed: the save writes a database without entries, and the
 // file that held them becomes the backup.
 TEST_F(UserDbFileTest, EmptyStoreSavesTheHeaderLinesAfterTheBackup) {

@@ -160,3 +160,38 @@ TEST_F(UserDbReadTest, MessyFixture) {
   EXPECT_EQ(SlotNames(), (std::vector<std::string>{"Zeta Packer 1.0", "alpha crypter", "Odd Masks", "LoneCR",
                                                    "Missing Sig", "After Missing", "Beta]"}));
 }
+
+TEST_F(UserDbReadTest, Utf8MarkAtTheStartIsPassedOver) {
+  const std::string body = Fixture("messy.txt");
+  ASSERT_EQ(Read(body), ReadResult::Complete);
+  const std::vector<TItem> plain(Database.begin(), Database.begin() + ItemCount);
+  ResetStore();
+  ASSERT_EQ(Read(Utf8Mark + body), ReadResult::Complete);
+  ASSERT_EQ(ItemCount, static_cast<int32_t>(plain.size()));
+  EXPECT_EQ(Slot(0).Name, "Zeta Packer 1.0");  // the first entry is kept
+  for (int32_t i = 0; i < ItemCount; ++i) {
+    EXPECT_EQ(Slot(i).Name, plain[static_cast<size_t>(i)].Name);
+    EXPECT_EQ(Slot(i).Sig, plain[static_cast<size_t>(i)].Sig);
+    EXPECT_EQ(Slot(i).EpOnly, plain[static_cast<size_t>(i)].EpOnly);
+    EXPECT_EQ(Slot(i).Rating, plain[static_cast<size_t>(i)].Rating);
+  }
+
+  // Right before the header: its entry was lost before.
+  ResetStore();
+  Read(Utf8Mark + "[First]\r\nsignature = 55 8B EC\r\nep_only = true\r\n[Second]\r\nsignature = 66\r\nep_only = 0\r\n");
+  EXPECT_EQ(SlotNames(), (std::vector<std::string>{"First", "Second"}));
+
+  // Anywhere else the mark is text, kept byte for byte.
+  ResetStore();
+  Read("[A" + Utf8Mark + "]\nsignature = 55\nep_only = true\n" + Utf8Mark + "[B]\nsignature = 66\nep_only = true\n");
+  EXPECT_EQ(SlotNames(), (std::vector<std::string>{"A" + Utf8Mark}));
+}
+
+TEST_F(UserDbReadTest, Utf16FilesAreRefusedAndNothingRead) {
+  for (const bool bigEndian : {false, true}) {
+    ResetStore();
+    AddSig("Kept", "55 8B EC");
+    EXPECT_EQ(Read(Utf16File(Fixture("messy.txt"), bigEndian)), ReadResult::Utf16) << bigEndian;
+    EXPECT_EQ(SlotNames(), (std::vector<std::string>{"Kept"})) << bigEndian;
+  }
+}

@@ -48,7 +48,7 @@ TEST(DisasmEpListing, CoversTheRestOfTheEntrySection) {
 
 TEST(DisasmEpListing, Pe32PlusStartsAtTheLowHalfOfItsImageBase) {
   PeImage pe = OneSection(0x200, 0x1000, 0x800);
-  pe.pe32Plus = true;
+  pe.magic = 0x20B;
   pe.imageBase = 0x0000000140000000;
   const Listed listed = List(pe);
   EXPECT_EQ(listed.start, 0x40001000u);

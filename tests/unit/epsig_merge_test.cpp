@@ -113,6 +113,30 @@ TEST(ScanEpSigs, NoMatchingBytes) {
   EXPECT_EQ(ReportOfScan(disjoint).text, "No matching bytes!");
 }
 
+TEST(ScanEpSigs, ReportSaysWhyFilesGaveNoBytes) {
+  // Len asked for no bytes: the files are not to blame and are not named.
+  EpSigScanResult noBytes;
+  noBytes.noBytesAsked = true;
+  const EpSigReport asked = ReportOfScan(noBytes);
+  EXPECT_TRUE(asked.warning);
+  EXPECT_EQ(asked.caption, "Warning!");
+  EXPECT_EQ(asked.text,
+            "No matching bytes!\r\n\r\nLen asks for no bytes: set it to the number of bytes to take (1 to 1000).\r\n");
+
+  // A file too large to read is named as such, apart from the others.
+  EpSigSource huge{"C:\\huge.exe", "", true};
+  const EpSigScanResult scan = ScanEpSigs({{"C:\\a.exe", "55 8B"}, huge, {"C:\\bad.exe", ""}});
+  EXPECT_EQ(scan.skipped, std::vector<std::string>{"C:\\bad.exe"});
+  EXPECT_EQ(scan.tooLarge, std::vector<std::string>{"C:\\huge.exe"});
+  EXPECT_EQ(scan.FilesWithoutBytes(), 2u);
+  EXPECT_EQ(ReportOfScan(scan).text,
+            "Results:\r\n  No masked bytes\r\n  2 Total bytes \r\n"
+            "Skipped (no entry-point bytes):\r\n  C:\\bad.exe\r\n"
+            "Skipped (too large to read):\r\n  C:\\huge.exe\r\n");
+  EXPECT_EQ(ReportOfScan(ScanEpSigs({huge})).text,
+            "No matching bytes!\r\n\r\nSkipped (too large to read):\r\n  C:\\huge.exe\r\n");
+}
+
 TEST(CompactSigField, PairsLoseTheSpaceAfterThem) {
   struct Case {
     const char* field;
