@@ -324,8 +324,62 @@ TEST(EpSigWindow, LenFieldAboveTheMaximumWarnsAndTakes1000Bytes) {
 
     SetEditText(w.lenEdit, "2x0");  // only the digits count
     EXPECT_EQ(ScanAndRead(w).text, "Results:\r\n  No masked bytes\r\n  20 Total bytes \r\n");
-    SetEditText(w.lenEdit, "0");
-    EXPECT_EQ(ScanAndRead(w).text, "No matching bytes!\r\n\r\nSkipped (no entry-point bytes):\r\n  " + a + "\r\n");
+  });
+}
+
+// A Len that asks for no bytes is named as the reason, not the files.
+TEST(EpSigWindow, LenZeroSaysItAsksForNoBytes) {
+  const std::string a = WritePe("a.exe", 200);
+  WritePe("b.exe", 200);
+  WithEpSigWindow(a, [&](const Editor&, const EpSigWindow& w) {
+    ASSERT_TRUE(PickFiles(w, {"a.exe", "b.exe"}));
+    SetEditText(w.sigEdit, "55 8B");
+    for (const char* len : {"0", "x0y", "000"}) {
+      SetEditText(w.lenEdit, len);
+      const MessageBoxInfo box = ScanAndRead(w);
+      EXPECT_EQ(box.caption, "Warning!") << len;
+      EXPECT_EQ(box.text,
+                "No matching bytes!\r\n\r\nLen asks for no bytes: set it to the number of bytes to take (1 to 1000).\r\n")
+          << len;
+      EXPECT_EQ(Text(w.sigEdit), "55 8B") << len;
+    }
+  });
+}
+
+// More files than the names of a 3070-character buffer hold are all listed.
+TEST(EpSigWindow, ManyPickedFilesAreAllListed) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 100; ++i) {
+    names.push_back("a rather long file name for the picker " + std::to_string(100 + i) + ".exe");
+    WritePe(names.back(), 10, {i % 10});
+  }
+  WithEpSigWindow("", [&](const Editor&, const EpSigWindow& w) {
+    ASSERT_TRUE(PickFiles(w, names));
+    EXPECT_EQ(ListBoxText(w.list, 99), HostFolder() + names[99]);
+    EXPECT_TRUE(IsWindowEnabled(w.scan));
+  });
+}
+
+// A selection too long even for the larger buffer is reported, and the list
+// keeps what it held.
+TEST(EpSigWindow, SelectionTooLongForTheBufferIsReported) {
+  std::vector<std::string> names;
+  std::string typed;
+  for (int i = 0; typed.size() <= 66000; ++i) {
+    names.push_back("a rather long file name for the picker " + std::to_string(1000 + i) + ".exe");
+    typed += names.back() + "   ";
+    WriteFileBytes(HostFolder() + names.back(), "MZ");
+  }
+  const std::string a = WritePe("a.exe", 200);
+  WithEpSigWindow(a, [&](const Editor&, const EpSigWindow& w) {
+    Click(w.pick);
+    AnswerOpenDialog(names);
+    const MessageBoxInfo box = WaitForMessageBox();
+    EXPECT_EQ(box.caption, "Warning!");
+    EXPECT_EQ(box.text, "Too many files were picked at once: their names do not fit. The list is unchanged; pick fewer files.");
+    if (box.window) AnswerMessageBox(box, "OK");
+    ASSERT_EQ(ListBoxCount(w.list), 1);
+    EXPECT_EQ(ListBoxText(w.list, 0), a);
   });
 }
 
