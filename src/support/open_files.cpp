@@ -23,6 +23,10 @@ std::vector<std::string> SplitMultiResult(const TMultiResult& result) {
   return paths;
 }
 
+bool SelectionWasCut(std::string_view names) {
+  return names.size() < 2 || names[names.size() - 1] != '\0' || names[names.size() - 2] != '\0';
+}
+
 std::string FilterOrDefault(std::string_view filter) {
   if (filter.size() < 4) return MakeFilter({{"All files", "*.*"}});
   return std::string(filter);

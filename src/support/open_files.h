@@ -35,6 +35,11 @@ std::vector<std::string> SplitMultiResult(const TMultiResult& result);
 // four characters.
 std::string FilterOrDefault(std::string_view filter);
 
+// True when the dialog's text reaches the end of its buffer: a selection
+// always ends in two zero bytes inside it, so such a text was cut short
+// (some dialogs cut a selection that does not fit rather than fail).
+bool SelectionWasCut(std::string_view names);
+
 // Builds a filter from description and pattern pairs.
 std::string MakeFilter(const std::vector<std::pair<std::string, std::string>>& pairs);
 

@@ -27,10 +27,11 @@ void OpenFilesDialog(HWND owner, const std::string& initialFolder, const std::st
   ofn.lpstrInitialDir = initialFolder.c_str();
   ofn.lpstrTitle = title.c_str();
   ofn.Flags = OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_ENABLESIZING;
-  if (GetOpenFileNameA(&ofn)) {
+  const bool chosen = GetOpenFileNameA(&ofn) != 0;
+  if (chosen && !SelectionWasCut(result.Names)) {
     result.NameOffset = ofn.nFileOffset;
   } else {
-    result.TooLong = CommDlgExtendedError() == FNERR_BUFFERTOOSMALL;
+    result.TooLong = chosen || CommDlgExtendedError() == FNERR_BUFFERTOOSMALL;
     result.Names.clear();
   }
 }

@@ -34,6 +34,11 @@ std::string WritePe(const std::string& name, uint64_t bytesAtEp, std::vector<int
   return path;
 }
 
+// A file name of about 150 characters, numbered.
+std::string LongName(int number) {
+  return "picked file " + std::to_string(1000 + number) + " " + std::string(130, 'x') + ".exe";
+}
+
 // Returns once the window's thread takes messages again: a window shows
 // before its controls are made, and the thread only answers a message sent
 // from another thread once it is back in a message loop.
@@ -348,15 +353,16 @@ TEST(EpSigWindow, LenZeroSaysItAsksForNoBytes) {
 
 // More files than the names of a 3070-character buffer hold are all listed.
 TEST(EpSigWindow, ManyPickedFilesAreAllListed) {
+  const std::string a = WritePe("a.exe", 10);
   std::vector<std::string> names;
-  for (int i = 0; i < 100; ++i) {
-    names.push_back("a rather long file name for the picker " + std::to_string(100 + i) + ".exe");
+  for (int i = 0; i < 30; ++i) {
+    names.push_back(LongName(i));
     WritePe(names.back(), 10, {i % 10});
   }
-  WithEpSigWindow("", [&](const Editor&, const EpSigWindow& w) {
+  WithEpSigWindow(a, [&](const Editor&, const EpSigWindow& w) {
     ASSERT_TRUE(PickFiles(w, names));
-    EXPECT_EQ(ListBoxText(w.list, 99), HostFolder() + names[99]);
-    EXPECT_TRUE(IsWindowEnabled(w.scan));
+    EXPECT_EQ(ListBoxText(w.list, 0), HostFolder() + names[0]);
+    EXPECT_EQ(ListBoxText(w.list, 29), HostFolder() + names[29]);
   });
 }
 
@@ -364,10 +370,9 @@ TEST(EpSigWindow, ManyPickedFilesAreAllListed) {
 // keeps what it held.
 TEST(EpSigWindow, SelectionTooLongForTheBufferIsReported) {
   std::vector<std::string> names;
-  std::string typed;
-  for (int i = 0; typed.size() <= 66000; ++i) {
-    names.push_back("a rather long file name for the picker " + std::to_string(1000 + i) + ".exe");
-    typed += names.back() + "   ";
+  // The dialog's buffer: the folder, then each name, each ended by a zero.
+  for (size_t needed = HostFolder().size() + 2; needed <= 66000; needed += names.back().size() + 1) {
+    names.push_back(LongName(static_cast<int>(names.size())));
     WriteFileBytes(HostFolder() + names.back(), "MZ");
   }
   const std::string a = WritePe("a.exe", 200);

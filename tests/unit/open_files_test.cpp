@@ -40,6 +40,19 @@ TEST(SplitMultiResult, Layouts) {
   for (const Case& c : cases) EXPECT_EQ(SplitMultiResult(c.result), c.paths) << c.what;
 }
 
+TEST(SelectionWasCut, TextThatReachesTheEndOfTheBuffer) {
+  using namespace std::string_view_literals;
+  EXPECT_FALSE(SelectionWasCut(Selection("C:\\Tools\\pe\\a.exe", 12).Names));
+  EXPECT_FALSE(SelectionWasCut(Selection("C:\\pe\0a.exe\0b.exe\0"sv, 6).Names));
+  std::string full = Selection("C:\\pe\0a.exe\0", 6).Names;
+  full.replace(full.size() - 6, 6, "b.exe\0"sv);  // the last name ends at the very end
+  EXPECT_TRUE(SelectionWasCut(full));
+  full.back() = 'x';  // cut in the middle of a name
+  EXPECT_TRUE(SelectionWasCut(full));
+  full.replace(full.size() - 3, 3, "e\0\0"sv);  // ends in two zero bytes: complete
+  EXPECT_FALSE(SelectionWasCut(full));
+}
+
 TEST(FilterOrDefault, ShortFiltersGiveAllFiles) {
   using namespace std::string_literals;
   const std::string allFiles = "All files\0*.*\0\0"s;
