@@ -158,7 +158,7 @@ TEST_F(CliTest, MergeIntoOneOfItsInputs) {
 
 TEST_F(CliTest, Utf8MarkedDatabaseReadsAsWithoutTheMark) {
   const std::string plain = folder.Put("plain.txt", Fixture("messy.normalized.txt"));
-  const std::string marked = folder.Put("marked.txt", Utf8Mark + Fixture("messy.normalized.txt"));
+  const std::string marked = folder.Put("marked.txt", Utf8Mark + FromFirstHeader(Fixture("messy.normalized.txt")));
   const CliRun expected = Run("check '" + plain + "'");
   const CliRun run = Run("check '" + marked + "'");
   EXPECT_EQ(run.status, expected.status);

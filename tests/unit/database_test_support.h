@@ -120,6 +120,9 @@ inline std::string Utf16File(const std::string& text, bool bigEndian) {
 
 inline const std::string Utf8Mark = "\xEF\xBB\xBF";
 
+// The text from its first header on (without the comment lines before it).
+inline std::string FromFirstHeader(const std::string& text) { return text.substr(text.find('[')); }
+
 inline std::string Fixture(const std::string& name) {
   return ReadBytes(std::filesystem::path(QUILLO_TEST_DATA) / "userdb" / name);
 }

@@ -166,13 +166,15 @@ TEST_F(UserDbFileTest, Utf8MarkedFileLoadsWholeAndIsSavedWithoutTheMark) {
   WriteBytes(Db(), saved);
   ASSERT_TRUE(LoadDatabase(""));
   const std::vector<std::string> plain = SlotNames();
-  WriteBytes(Db(), Utf8Mark + saved);
+  // The mark right before the first header, as an editor that writes one leaves it.
+  const std::string marked = Utf8Mark + FromFirstHeader(saved);
+  WriteBytes(Db(), marked);
   ASSERT_TRUE(LoadDatabase(""));
   EXPECT_EQ(SlotNames(), plain);
   NotSaved = true;
   EXPECT_EQ(SaveDatabase(), SaveResult::Saved);
   EXPECT_EQ(ReadBytes(Db()), saved);
-  EXPECT_EQ(ReadBytes(Bak()), Utf8Mark + saved);
+  EXPECT_EQ(ReadBytes(Bak()), marked);
 }
 
 TEST_F(UserDbFileTest, Utf16FileIsReportedAndNeverSavedOver) {
