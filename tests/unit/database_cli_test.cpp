@@ -164,6 +164,11 @@ TEST_F(CliTest, Utf8MarkedDatabaseReadsAsWithoutTheMark) {
   EXPECT_EQ(run.status, expected.status);
   EXPECT_EQ(run.out, expected.out);
   EXPECT_FALSE(run.out.empty());
+  // lint names lines: the mark is on line 1 like the header it precedes.
+  const std::string unmarked = folder.Put("unmarked.txt", FromFirstHeader(Fixture("messy.normalized.txt")));
+  std::string linted = Run("lint '" + marked + "'").out;
+  for (size_t at; (at = linted.find(marked)) != std::string::npos;) linted.replace(at, marked.size(), unmarked);
+  EXPECT_EQ(linted, Run("lint '" + unmarked + "'").out);
   const CliRun normalized = Run("normalize '" + marked + "'");
   EXPECT_EQ(normalized.status, 0);
   EXPECT_EQ(normalized.out, Fixture("messy.normalized.txt"));  // no mark written
@@ -178,6 +183,7 @@ TEST_F(CliTest, Utf16DatabaseIsNamedAndRefused) {
         "normalize '" + db + "'",
         "normalize '" + db + "' -o '" + folder.File("out.txt") + "'",
         "match '" + db + "' '" + tiny + "'",
+        "lint '" + db + "'",
         "merge '" + folder.File("out.txt") + "' '" + db + "'",
         "merge '" + db + "' '" + db + "'",
     };
