@@ -16,7 +16,9 @@ inline uint32_t Read32(const std::string& bytes, size_t at) {
 struct PeEntryPoint {
   uint32_t offset = 0;      // in the file; 0 when not found
   uint32_t sectionEnd = 0;  // file offset where its section's raw data ends
-  uint32_t address = 0;     // the 32-bit image base field plus the entry RVA, as the editor reads them
+  // ImageBase plus the entry RVA: of a PE32+ file (magic 20Bh) the low 32 bits
+  // of its 64-bit ImageBase at NT headers + 48, else the field at + 52.
+  uint32_t address = 0;
 };
 
 inline PeEntryPoint FindEntryPoint(const std::string& file) {
@@ -31,7 +33,8 @@ inline PeEntryPoint FindEntryPoint(const std::string& file) {
     if (entryRva >= va && entryRva < va + raw) {
       entry.offset = entryRva - va + ptr;
       entry.sectionEnd = ptr + raw;
-      entry.address = Read32(file, nt + 52) + entryRva;
+      const bool pe32Plus = (static_cast<uint8_t>(file[nt + 24]) | static_cast<uint8_t>(file[nt + 25]) << 8) == 0x20B;
+      entry.address = Read32(file, nt + (pe32Plus ? 48 : 52)) + entryRva;
       break;
     }
   }
