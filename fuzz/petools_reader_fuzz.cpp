@@ -10,6 +10,7 @@
 #include "database/ui_hooks.h"
 #include "fuzz_support.h"
 #include "support/text.h"
+#include "support/text_mark.h"
 
 using namespace quillo;
 
@@ -36,7 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = fuzz::WriteScratchFile("Signs.TXT", data, size);
   const std::string_view text = fuzz::AsText(data, size);
 
-  const std::string upper = UpperStr(text.substr(0, 1024));
+  // A file saved as UTF-16 is recognised by its characters and read by no reader.
+  const bool utf16 = IsUtf16(TextMarkOf(text));
+  const std::string start(text.substr(0, 1024));
+  const std::string upper = UpperStr(utf16 ? RemoveChar(start, '\0') : start);
   if (IsUserDbFile(path) != StartHolds(upper, "SIGNATURE", "EP_ONLY")) std::abort();
   if (IsPEToolsFile(path) != StartHolds(upper, "<<BEGIN>>", "<<END>>")) std::abort();
 
@@ -47,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (PEToolsEntry(TrimChar(line, ' '), name, sig) && name != TrimChar(name, ' ')) std::abort();
   }
 
-  if (ReadPEToolsFile(path) != ReadResult::Complete) std::abort();
+  if (ReadPEToolsFile(path) != (utf16 ? ReadResult::Utf16 : ReadResult::Complete)) std::abort();
+  if (utf16 && ItemCount != 0) std::abort();
   for (int32_t i = 0; i < ItemCount; ++i)
     if (Database[static_cast<size_t>(i)].EpOnly) std::abort();
 
@@ -56,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_asked = 0;
   Ui.AskDuplicate = AnswerFromInput;
   ImportSigFile(path);
+  if (utf16 && ItemCount != 0) std::abort();
   if (ItemCount < 0 || static_cast<size_t>(ItemCount) > Database.size()) std::abort();
   // The refresh compacted the store (a single slot is never compacted).
   for (int32_t i = 0; i < ItemCount && ItemCount > 1; ++i)
