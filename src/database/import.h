@@ -21,8 +21,8 @@ void ImportPEToolsFile(const std::string& path);
 // Imports one file and reports "Imported N Sigs!" when the store grew by N > 0
 // signatures. A path that is no file, or a file in neither format, is passed
 // over in silence (false); a signature file saved as UTF-16 is refused with
-// an "Error" box and adds nothing (false). Bringing the editor to the front before the import
-// is the caller's job.
+// an "Error" box and adds nothing (false). Bringing the editor to the front
+// before the import is the caller's job.
 bool ImportSigFile(const std::string& path);
 
 }  // namespace quillo
