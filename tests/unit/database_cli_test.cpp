@@ -184,6 +184,8 @@ TEST_F(CliTest, Utf16DatabaseIsNamedAndRefused) {
         "normalize '" + db + "' -o '" + folder.File("out.txt") + "'",
         "match '" + db + "' '" + tiny + "'",
         "lint '" + db + "'",
+        "scan '" + db + "' '" + tiny + "'",
+        "yara export '" + db + "'",
         "merge '" + folder.File("out.txt") + "' '" + db + "'",
         "merge '" + db + "' '" + db + "'",
     };
