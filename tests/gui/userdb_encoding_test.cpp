@@ -35,20 +35,6 @@ std::string Utf16Le(const std::string& text) {
   return bytes;
 }
 
-// A user's typing: one posted character after the other.
-void TypeInto(HWND edit, const std::string& text) {
-  for (unsigned char c : text) PostMessageA(edit, WM_CHAR, c, 1);
-}
-
-// A left click in the middle of a control, posted as the mouse sends it.
-void MouseClick(HWND control) {
-  RECT r;
-  GetClientRect(control, &r);
-  const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
-  PostMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  PostMessageA(control, WM_LBUTTONUP, 0, at);
-}
-
 bool Holds(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
 // Waits for the next message box, checks that it is an "Error" about UTF-16
