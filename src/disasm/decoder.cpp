@@ -33,19 +33,15 @@ constexpr std::array<PrefixAction, 256> BuildPrefixActions() {
 constexpr std::array<PrefixAction, 256> PrefixActions = BuildPrefixActions();
 
 constexpr int MaxPrefixes = 16;
+constexpr uint8_t TwoByteEscape = 0x0F;
 
 inline uint32_t Read16(const uint8_t* p) { return p[0] | (p[1] << 8); }
 inline uint32_t Read32(const uint8_t* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-}  // namespace
-
-uint32_t DecodeInstruction(const uint8_t* code, TDecodedInstr& d, bool mode16) {
-  d.Code = code;
-  const uint8_t* p = code;
-
-  // 1. Prefixes; the byte after sixteen of them is the opcode whatever it is.
+// The byte after sixteen prefixes is the opcode whatever it is.
+const uint8_t* ReadPrefixes(const uint8_t* p, TDecodedInstr& d) {
   uint16_t prefixes = 0;
   for (int i = 0; i < MaxPrefixes; ++i) {
     const PrefixAction action = PrefixActions[*p];
@@ -54,67 +50,78 @@ uint32_t DecodeInstruction(const uint8_t* code, TDecodedInstr& d, bool mode16) {
     ++p;
   }
   d.Prefixes = prefixes;
+  return p;
+}
 
-  // 2. Opcode.
-  uint32_t props;
+// The opcode after 0F, or the one-byte opcode with the second byte of an x87
+// register form; sets `props` to its property word.
+const uint8_t* ReadOpcode(const uint8_t* p, TDecodedInstr& d, uint32_t& props) {
   const uint8_t first = *p++;
-  if (first == 0x0F) {
+  if (first == TwoByteEscape) {
     d.TwoByte = true;
     d.Opcode = *p++;
     props = TwoByteProps[d.Opcode];
   } else {
     d.Opcode = first;
     props = OneByteProps[first];
-    if ((props & prop::Esc) && *p >= 0xC0) {
+    if ((props & prop::Esc) && *p >= 0xC0) {  // mod 3: the byte belongs to the opcode
       d.Opcode = static_cast<uint16_t>(first | (*p++ << 8));
       d.FpuRegForm = true;
     }
   }
+  return p;
+}
 
-  // 3. Sizes.
-  d.Addr16 = mode16 != ((prefixes & pfx::AddressSize) != 0);
-  d.Oper16 = mode16 != ((prefixes & pfx::OperandSize) != 0);
+// The SIB byte, which 32-bit addressing has with r/m 4.
+const uint8_t* ReadSib(const uint8_t* p, TDecodedInstr& d) {
+  if (d.Addr16 || d.RM != modrm::SibRm) return p;
+  d.HasSIB = true;
+  const uint8_t sib = *p++;
+  d.Scale = sib >> 6;
+  d.Index = (sib >> 3) & 7;
+  d.Base = sib & 7;
+  return p;
+}
 
-  // 4-5. ModRM, SIB and displacement.
-  if ((props & prop::M) && !d.FpuRegForm) {
-    d.HasModRM = true;
-    const uint8_t modrm = *p++;
-    d.Mod = modrm >> 6;
-    d.Reg = (modrm >> 3) & 7;
-    d.RM = modrm & 7;
-    int dispBytes = 0;
-    // Moves to and from control, debug and test registers ignore mod: they
-    // always name a register and never take SIB or displacement bytes.
-    const bool registerOnly = d.TwoByte && (props & prop::Sp);
-    if (d.Mod != 3 && !registerOnly) {
-      if (!d.Addr16 && d.RM == 4) {
-        d.HasSIB = true;
-        const uint8_t sib = *p++;
-        d.Scale = sib >> 6;
-        d.Index = (sib >> 3) & 7;
-        d.Base = sib & 7;
-      }
-      if (d.Mod == 0) {
-        if (d.Addr16 ? d.RM == 6 : d.RM == 5) dispBytes = d.Addr16 ? 2 : 4;
-        if (d.HasSIB && d.Base == 5) dispBytes = 4;
-      } else if (d.Mod == 1) {
-        dispBytes = 1;
-      } else {
-        dispBytes = d.Addr16 ? 2 : 4;
-      }
-    }
-    switch (dispBytes) {
-      case 1: d.Disp = *p; break;
-      case 2: d.Disp = Read16(p); break;
-      case 4: d.Disp = Read32(p); break;
-      default: break;
-    }
-    d.DispBits = static_cast<uint8_t>(dispBytes * 8);
-    if (dispBytes) d.DispAt = static_cast<uint8_t>(p - code);
-    p += dispBytes;
+// The displacement's size in bytes for a memory operand (Mod 0-2).
+int DisplacementBytes(const TDecodedInstr& d) {
+  const int wide = d.Addr16 ? 2 : 4;
+  if (d.Mod == 1) return 1;
+  if (d.Mod == 2) return wide;
+  if (d.HasSIB && d.Base == modrm::NoBase) return 4;
+  return IsDirectAddress(d) ? wide : 0;
+}
+
+const uint8_t* ReadDisplacement(const uint8_t* p, TDecodedInstr& d, int dispBytes) {
+  switch (dispBytes) {
+    case 1: d.Disp = *p; break;
+    case 2: d.Disp = Read16(p); break;
+    case 4: d.Disp = Read32(p); break;
+    default: break;
   }
+  d.DispBits = static_cast<uint8_t>(dispBytes * 8);
+  if (dispBytes) d.DispAt = static_cast<uint8_t>(p - d.Code);
+  return p + dispBytes;
+}
 
-  // 6. Immediate. F6/F7 with Reg 0 (test) carry one that the group word lacks.
+// ModRM, then SIB and displacement. Moves to and from control, debug and
+// test registers ignore Mod: they always name a register and never take SIB
+// or displacement bytes.
+const uint8_t* ReadModRM(const uint8_t* p, TDecodedInstr& d, uint32_t props) {
+  d.HasModRM = true;
+  const uint8_t byte = *p++;
+  d.Mod = byte >> 6;
+  d.Reg = (byte >> 3) & 7;
+  d.RM = byte & 7;
+  const bool registerOnly = d.TwoByte && (props & prop::Sp);
+  if (d.Mod == modrm::RegisterMod || registerOnly) return p;
+  p = ReadSib(p, d);
+  return ReadDisplacement(p, d, DisplacementBytes(d));
+}
+
+// The immediate's size in bytes. F6/F7 with Reg 0 (test) carry one that
+// the group's property word lacks; A0-A3 take an offset of address size.
+int ImmediateBytes(const TDecodedInstr& d, uint32_t props) {
   uint32_t sizeBits = props;
   if ((props & (prop::Grp | prop::Rf | prop::Nr | prop::T3)) && !d.TwoByte && d.Reg == 0) {
     for (const TGroupImmSize& entry : GroupImmSizes) {
@@ -129,6 +136,11 @@ uint32_t DecodeInstruction(const uint8_t* code, TDecodedInstr& d, bool mode16) {
     const bool moffs = !d.TwoByte && d.Opcode >= 0xA0 && d.Opcode <= 0xA3;
     immBytes += (moffs ? d.Addr16 : d.Oper16) ? 2 : 4;
   }
+  return immBytes;
+}
+
+const uint8_t* ReadImmediate(const uint8_t* p, TDecodedInstr& d, uint32_t props) {
+  const int immBytes = ImmediateBytes(d, props);
   switch (immBytes) {
     case 0: break;
     case 1: d.Imm = *p; break;
@@ -141,10 +153,22 @@ uint32_t DecodeInstruction(const uint8_t* code, TDecodedInstr& d, bool mode16) {
       break;
   }
   d.ImmBits = static_cast<uint8_t>(immBytes * 8);
-  if (immBytes) d.ImmAt = static_cast<uint8_t>(p - code);
-  p += immBytes;
+  if (immBytes) d.ImmAt = static_cast<uint8_t>(p - d.Code);
+  return p + immBytes;
+}
 
-  // 7. Length.
+}  // namespace
+
+uint32_t DecodeInstruction(const uint8_t* code, TDecodedInstr& d, bool mode16) {
+  d.Code = code;
+  uint32_t props = 0;
+  const uint8_t* p = ReadPrefixes(code, d);
+  p = ReadOpcode(p, d, props);
+  d.Addr16 = mode16 != ((d.Prefixes & pfx::AddressSize) != 0);
+  d.Oper16 = mode16 != ((d.Prefixes & pfx::OperandSize) != 0);
+  if ((props & prop::M) && !d.FpuRegForm) p = ReadModRM(p, d, props);
+  p = ReadImmediate(p, d, props);
+
   const uint32_t length = static_cast<uint32_t>(p - code);
   if (length <= 15) d.Length = static_cast<uint8_t>(length);
   return length;

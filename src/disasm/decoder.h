@@ -26,6 +26,16 @@ constexpr uint16_t Lock = 0x0400;         // F0
 constexpr uint16_t Segments = CS | DS | ES | SS | FS | GS;
 }  // namespace pfx
 
+// ModRM and SIB field values that change what the other fields mean.
+namespace modrm {
+constexpr uint8_t RegisterMod = 3;  // Mod 3: r/m names a register
+constexpr uint8_t SibRm = 4;        // r/m 4 with 32-bit addressing and Mod 0-2: a SIB byte follows
+constexpr uint8_t DirectRm32 = 5;   // Mod 0, r/m 5, 32-bit addressing: the displacement alone
+constexpr uint8_t DirectRm16 = 6;   // Mod 0, r/m 6, 16-bit addressing: the displacement alone
+constexpr uint8_t NoIndex = 4;      // SIB index 4: no index register
+constexpr uint8_t NoBase = 5;       // SIB base 5 with Mod 0: no base, a 32-bit displacement
+}  // namespace modrm
+
 // The decoded instruction. The caller zero-fills it before each instruction.
 struct TDecodedInstr {
   uint16_t Prefixes;
@@ -61,6 +71,11 @@ uint32_t DecodeInstruction(const uint8_t* code, TDecodedInstr& decoded, bool mod
 inline uint32_t PropertyWord(const TDecodedInstr& decoded) {
   const uint8_t opcode = static_cast<uint8_t>(decoded.Opcode);
   return decoded.TwoByte ? TwoByteProps[opcode] : OneByteProps[opcode];
+}
+
+// True when the ModRM byte addresses memory by its displacement alone.
+inline bool IsDirectAddress(const TDecodedInstr& decoded) {
+  return decoded.Mod == 0 && decoded.RM == (decoded.Addr16 ? modrm::DirectRm16 : modrm::DirectRm32);
 }
 
 // The mnemonic number (mn::invalid when there is none). Takes an F3 prefix
