@@ -13,6 +13,8 @@ namespace quillo {
 
 // Property word bits. Bits 16-23 hold the low eight bits of the mnemonic
 // number. A word of 0 marks an invalid opcode, a prefix byte or 0F.
+// Sx/B, S3/Mm and Var/Hi may share bits 8, 9 and 14: every reader tests the
+// map (TDecodedInstr::TwoByte) before the bit, so the two meanings never meet.
 namespace prop {
 constexpr uint32_t M = 1u << 0;     // ModRM follows
 constexpr uint32_t I8 = 1u << 1;    // 8-bit immediate
