@@ -13,7 +13,8 @@ namespace {
 
 constexpr char HexDigits[] = "0123456789ABCDEF";
 
-// "00".."FF": the bytes column two characters at a time.
+// "00".."FF": the bytes column two characters at a time. Relies on
+// HexDigits being upper case, as the line wants.
 constexpr std::array<char, 512> BuildBytePairs() {
   std::array<char, 512> pairs{};
   for (int i = 0; i < 256; ++i) {
@@ -47,7 +48,9 @@ struct LineBuffer {
     pos += n;
   }
   // Names and literals are copied whole at their fixed width, then the
-  // position moves by their length: constant-size copies, no call.
+  // position moves by their length: a constant-size copy the compiler turns
+  // into a few moves, no call. Relies on the reservation covering the width
+  // (PieceRoom: at most 12 characters past the piece).
   template <size_t Width>
   void PutFixed(const char (&text)[Width], size_t length) {
     std::memcpy(pos, text, Width);
@@ -58,7 +61,9 @@ struct LineBuffer {
     PutFixed(text, N - 1);
   }
   void Put(const names::Name& name) { PutFixed(name.text, name.length); }
-  // Spaces up to `column` characters, eight at a time where there is room.
+  // Spaces up to `column` characters. Eight at a time (rounding up past n)
+  // only where the buffer has room for the overrun, which the next write or
+  // the terminating zero covers.
   void PadTo(size_t column) {
     if (column <= Size()) return;
     size_t n = column - Size();
@@ -70,7 +75,9 @@ struct LineBuffer {
     }
     pos += n;
   }
-  // Copies n bytes, eight at a time where both sides have room for it.
+  // Copies n bytes, eight at a time (rounding up past n) where both the
+  // source and this buffer have room for the overrun; the bytes copied past
+  // n are overwritten by what follows.
   void PutChunks(const char* text, size_t n, size_t sourceRoom) {
     if (n > Room()) n = Room();
     if (Room() >= n + 8 && sourceRoom >= n + 8) {
@@ -80,7 +87,9 @@ struct LineBuffer {
       Put(std::string_view(text, n));
     }
   }
-  // Upper-case hex with at least minDigits digits (at most 8).
+  // Upper-case hex with at least minDigits digits (at most 8), written from
+  // the last digit back. The digit count comes from the highest set bit
+  // (__builtin_clz, undefined for 0, so 0 is one digit by itself).
   void Hex(uint32_t value, int minDigits) {
     int digits = value ? (32 - __builtin_clz(value) + 3) / 4 : 1;
     if (digits < minDigits) digits = minDigits;
@@ -97,10 +106,10 @@ struct LineBuffer {
 // condition and "far " ("lock repnz " + 12 + 3 + " far "), and one operand
 // with its separator ("real10 ptr gs:[esp+edi*8-80000000h], "). The room
 // reserved adds the overrun of a fixed-width name copy.
-constexpr size_t kMnemonicPiece = 36;
-constexpr size_t kOperandPiece = 37;
-constexpr size_t kPieceRoom = 64;
-static_assert(kPieceRoom >= kOperandPiece + 12 && kPieceRoom >= kMnemonicPiece + 12);
+constexpr size_t MnemonicPiece = 36;
+constexpr size_t OperandPiece = 37;
+constexpr size_t PieceRoom = 64;
+static_assert(PieceRoom >= OperandPiece + 12 && PieceRoom >= MnemonicPiece + 12);
 
 int DigitsOfClass(uint8_t sizeClass) { return sizeClass == cls::Byte ? 2 : sizeClass == cls::Word ? 4 : 8; }
 
@@ -118,8 +127,12 @@ void PutSigned(LineBuffer& line, int32_t value, int digits) {
 
 constexpr names::Name NoName{};
 
+// The segment bits count from CS (bit 2) to GS in the order of the segment
+// texts, and the decoder keeps at most one of them: the lowest set bit
+// (__builtin_ctz) indexes the text.
 const names::Name& SegmentText(uint16_t prefixes, bool upper) {
-  const unsigned segments = (prefixes & pfx::Segments) >> 2;  // CS is bit 2
+  static_assert(pfx::CS == 1 << 2 && pfx::DS == 1 << 3 && pfx::GS == 1 << 7);
+  const unsigned segments = (prefixes & pfx::Segments) >> 2;
   if (!segments) return NoName;
   return (upper ? names::SegmentTextsUpper : names::SegmentTexts)[__builtin_ctz(segments)];
 }
@@ -254,37 +267,90 @@ struct OperandWriter {
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
-// Character classes of the finishing pass; the line's terminating zero is
-// kEnd, so that runs stop there without a length check.
-enum : uint8_t { kSpace = 1, kComma = 2, kOperator = 4, kLower = 8, kEnd = 16 };  // kOperator: * + -
-constexpr uint8_t kBreaks = kSpace | kComma | kOperator | kEnd;
+// Character classes of the finishing pass, one table look-up per character.
+// The line's terminating zero is End, so that a run of ordinary characters
+// stops there without a length check.
+namespace charclass {
+constexpr uint8_t Space = 1, Comma = 2, Operator = 4 /* * + - */, Lower = 8, End = 16;
+constexpr uint8_t Breaks = Space | Comma | Operator | End;
+}  // namespace charclass
 constexpr std::array<uint8_t, 256> BuildCharClasses() {
+  using namespace charclass;
   std::array<uint8_t, 256> classes{};
-  classes[0] = kEnd;
-  classes[' '] = kSpace;
-  classes[','] = kComma;
-  classes['*'] = classes['+'] = classes['-'] = kOperator;
-  for (int c = 'a'; c <= 'z'; ++c) classes[c] = kLower;
+  classes[0] = End;
+  classes[' '] = Space;
+  classes[','] = Comma;
+  classes['*'] = classes['+'] = classes['-'] = Operator;
+  for (int c = 'a'; c <= 'z'; ++c) classes[c] = Lower;
   return classes;
 }
 constexpr std::array<uint8_t, 256> CharClasses = BuildCharClasses();
 inline uint8_t ClassOf(char c) { return CharClasses[static_cast<unsigned char>(c)]; }
+
+// Capitalisation of the raw line, decided for one character at a time by
+// the unchanged character before it.
+struct Capitals {
+  const char* raw;
+  bool allCaps;
+  bool words;         // the first letter of every word
+  bool capitalFirst;  // the line's first character starts a word (Column 0)
+
+  char At(size_t i) const {
+    const char c = raw[i];
+    if (!(ClassOf(c) & charclass::Lower)) return c;
+    if (allCaps) return Upper(c);
+    const bool wordStart = i == 0 ? capitalFirst : (ClassOf(raw[i - 1]) & (charclass::Space | charclass::Comma)) != 0;
+    return words && wordStart ? Upper(c) : c;
+  }
+};
+
+// The operand text with SpaceOperands, from raw[from] to the terminating
+// zero at raw[length]: a character before *, + or - and one of *, +, comma
+// or - not followed by a space get a space after them; of "++" the first is
+// dropped. A run of ordinary characters is copied in one go, since no space
+// is inserted inside it and only its first character can start a word.
+void SpaceOperandText(const Capitals& capitals, size_t from, size_t length, LineBuffer& out) {
+  using namespace charclass;
+  const char* raw = capitals.raw;
+  char* o = out.pos;
+  size_t i = from;
+  while (i < length) {
+    const uint8_t here = ClassOf(raw[i]);
+    if (!(here & Breaks)) {
+      size_t j = i + 1;
+      while (!(ClassOf(raw[j]) & Breaks)) ++j;  // stops at the zero at the latest
+      if (static_cast<size_t>(out.end - o) < j - i + 1) break;  // the line is full
+      for (size_t k = i; k < j; ++k) *o++ = raw[k];
+      if (here & Lower) o[static_cast<ptrdiff_t>(i) - static_cast<ptrdiff_t>(j)] = capitals.At(i);
+      if (capitals.allCaps) {
+        for (char* p = o - (j - i); p < o; ++p) *p = Upper(*p);
+      }
+      if (ClassOf(raw[j]) & Operator) *o++ = ' ';
+      i = j;
+      continue;
+    }
+    const uint8_t next = ClassOf(raw[i + 1]);  // raw[length] is the zero, so this stays inside
+    if (raw[i] == '+' && raw[i + 1] == '+') {
+      ++i;
+      continue;
+    }
+    if (out.end - o < 2) break;
+    *o++ = raw[i];
+    const bool beforeOperator = !(here & Space) && (next & Operator);
+    const bool afterOperator = (here & (Operator | Comma)) && !(next & Space);
+    if (beforeOperator || afterOperator) *o++ = ' ';
+    ++i;
+  }
+  out.pos = o;
+}
 
 // Capitalisation, then the spacing of SpaceOperands, from `raw` (zero at
 // `length`) into `out` in one pass. Text before `textStart` (address, bytes,
 // padding) holds no lower-case letter, so it is copied as it is.
 void Finish(const char* raw, size_t textStart, size_t length, size_t rawSize, const TFormatOptions& options,
             LineBuffer& out) {
-  const bool allCaps = options.AllCaps;
-  const bool words = options.CapitalizeWords && !allCaps;
-  // The character at i as capitalisation leaves it (by the unchanged one before it).
-  const auto shaped = [&](size_t i) {
-    const char c = raw[i];
-    if (!(ClassOf(c) & kLower)) return c;
-    if (allCaps) return Upper(c);
-    if (words && (i == 0 ? options.Column == 0 : (ClassOf(raw[i - 1]) & (kSpace | kComma)) != 0)) return Upper(c);
-    return c;
-  };
+  const bool words = options.CapitalizeWords && !options.AllCaps;
+  const Capitals capitals{raw, options.AllCaps, words, options.Column == 0};
 
   // The mnemonic field ends at the first space at or after Column.
   size_t split = length;
@@ -295,48 +361,66 @@ void Finish(const char* raw, size_t textStart, size_t length, size_t rawSize, co
   const size_t copied = textStart < split ? textStart : split;
   const size_t prefix = copied < length ? copied : length;
   out.PutChunks(raw, prefix, rawSize);
-  for (size_t i = prefix; i < split && i < length; ++i) out.PutChecked(shaped(i));
+  for (size_t i = prefix; i < split && i < length; ++i) out.PutChecked(capitals.At(i));
   if (split >= length) return;
 
-  // The rest, a run of ordinary characters or one separator at a time: a
-  // character before *, + or - and one of *, +, comma or - not followed by a
-  // space get a space after them; of "++" the first is dropped.
   out.PadTo(static_cast<size_t>(options.Column) + 6);
-  char* o = out.pos;
-  size_t i = split;
-  while (i < length) {
-    const uint8_t here = ClassOf(raw[i]);
-    if (!(here & kBreaks)) {
-      size_t j = i + 1;
-      while (!(ClassOf(raw[j]) & kBreaks)) ++j;
-      const bool spaceAfter = (ClassOf(raw[j]) & kOperator) != 0;
-      if (static_cast<size_t>(out.end - o) < j - i + 1) break;  // the line is full
-      for (size_t k = i; k < j; ++k) *o++ = raw[k];
-      if (ClassOf(raw[i]) & kLower) o[static_cast<ptrdiff_t>(i) - static_cast<ptrdiff_t>(j)] = shaped(i);
-      if (allCaps) {
-        for (char* p = o - (j - i); p < o; ++p) *p = Upper(*p);
-      }
-      if (spaceAfter) *o++ = ' ';
-      i = j;
-      continue;
-    }
-    const uint8_t next = ClassOf(raw[i + 1]);
-    if (raw[i] == '+' && raw[i + 1] == '+') {
-      ++i;
-      continue;
-    }
-    if (out.end - o < 2) break;
-    *o++ = raw[i];
-    const bool beforeOperator = !(here & kSpace) && (next & kOperator);
-    const bool afterOperator = (here & (kOperator | kComma)) && !(next & kSpace);
-    if (beforeOperator || afterOperator) *o++ = ' ';
-    ++i;
+  SpaceOperandText(capitals, split, length, out);
+}
+
+// Address and bytes as hex pairs, then spaces up to Column.
+void PutAddressAndBytes(LineBuffer& line, const TInstrDesc& desc, const TFormatOptions& options, uint32_t address) {
+  if (options.ShowAddress) {
+    for (int shift = 24; shift >= 0; shift -= 8) line.HexByte(static_cast<uint8_t>(address >> shift));
+    line.PutLiteral(": ");
   }
-  out.pos = o;
+  if (options.ShowBytes) {
+    for (int i = 0; i < desc.Length; ++i) line.HexByte(desc.Code[i]);
+  }
+  line.PadTo(options.Column);
+}
+
+// Prefixes, mnemonic and condition, one space, and "far ": MnemonicPiece.
+void PutMnemonic(LineBuffer& line, const TInstrDesc& desc) {
+  if (desc.Prefixes & pfx::Lock) line.PutLiteral("lock ");
+  if (desc.Prefixes & pfx::Rep) line.PutLiteral("rep ");
+  else if (desc.Prefixes & pfx::Repnz) line.PutLiteral("repnz ");
+  const TMnemonicName& name = MnemonicNames[desc.Mnemonic < MnemonicCount ? desc.Mnemonic : mn::invalid];
+  line.PutFixed(name.Text, name.Length);
+  if (desc.Flags & flag::Condition) line.Put(names::ConditionNames[(desc.Flags >> flag::ConditionShift) & 15]);
+  line.Put(' ');
+  if (desc.Flags & flag::Far) line.PutLiteral("far ");
+}
+
+// The displacement written inside a memory operand, or nullptr when there is
+// no memory operand (a displacement then stands alone).
+const TOperand* DisplacementBesideMemory(const TInstrDesc& desc) {
+  const TOperand* displacement = nullptr;
+  bool hasMemory = false;
+  for (int i = 0; i < desc.OperandCount; ++i) {
+    const uint8_t type = desc.Operands[i].Kind & opkind::TypeMask;
+    if (type == opkind::SibMemory || type == opkind::RegMemory) hasMemory = true;
+    if (type == opkind::Displacement && !displacement) displacement = &desc.Operands[i];
+  }
+  return hasMemory ? displacement : nullptr;
+}
+
+// The operands with ", " between them; each after a reservation of PieceRoom.
+void PutOperands(LineBuffer& line, OperandWriter& writer, const TInstrDesc& desc) {
+  const char* lastSeparator = nullptr;
+  for (int i = 0; i < desc.OperandCount && i < 4 && line.Reserve(PieceRoom); ++i) {
+    if (writer.Write(desc.Operands[i])) {
+      line.PutLiteral(", ");
+      lastSeparator = line.pos;
+    }
+  }
+  if (lastSeparator && lastSeparator == line.pos && line.Size() >= 2) line.pos -= 2;
 }
 
 }  // namespace
 
+// The line is built raw (lower case, no spacing) into a local buffer with
+// room for the longest line, then shaped into `out` in one finishing pass.
 void FormatInstruction(char* out, const TInstrDesc& desc, const TFormatOptions& options) {
   char raw[512];
   LineBuffer line{raw, raw, raw + sizeof(raw) - 1};
@@ -347,46 +431,15 @@ void FormatInstruction(char* out, const TInstrDesc& desc, const TFormatOptions& 
 
   // A padded prefix (Column is at most 255), the mnemonic piece and four
   // operands fit, so no reservation below ever fails.
-  static_assert(255 + kMnemonicPiece + 3 * kOperandPiece + kPieceRoom < sizeof(raw));
-  if (options.ShowAddress) {
-    for (int shift = 24; shift >= 0; shift -= 8) line.HexByte(static_cast<uint8_t>(address >> shift));
-    line.PutLiteral(": ");
-  }
-  if (options.ShowBytes) {
-    for (int i = 0; i < desc.Length; ++i) line.HexByte(desc.Code[i]);
-  }
-  line.PadTo(options.Column);
+  static_assert(255 + MnemonicPiece + 3 * OperandPiece + PieceRoom < sizeof(raw));
+  PutAddressAndBytes(line, desc, options, address);
   const size_t textStart = line.Size();
-  if (!line.Reserve(kPieceRoom)) return;  // cannot happen: see the assertion above
+  if (!line.Reserve(PieceRoom)) return;  // cannot happen: see the assertion above
+  PutMnemonic(line, desc);
 
-  if (desc.Prefixes & pfx::Lock) line.PutLiteral("lock ");
-  if (desc.Prefixes & pfx::Rep) line.PutLiteral("rep ");
-  else if (desc.Prefixes & pfx::Repnz) line.PutLiteral("repnz ");
-  const TMnemonicName& name = MnemonicNames[desc.Mnemonic < MnemonicCount ? desc.Mnemonic : mn::invalid];
-  line.PutFixed(name.Text, name.Length);
-  if (desc.Flags & flag::Condition) line.Put(names::ConditionNames[(desc.Flags >> flag::ConditionShift) & 15]);
-  line.Put(' ');
-  if (desc.Flags & flag::Far) line.PutLiteral("far ");
-
-  const TOperand* displacement = nullptr;
-  bool hasMemory = false;
-  for (int i = 0; i < desc.OperandCount; ++i) {
-    const uint8_t type = desc.Operands[i].Kind & opkind::TypeMask;
-    if (type == opkind::SibMemory || type == opkind::RegMemory) hasMemory = true;
-    if (type == opkind::Displacement && !displacement) displacement = &desc.Operands[i];
-  }
-  if (!hasMemory) displacement = nullptr;
-
-  OperandWriter writer{line, desc, upper, SegmentText(desc.Prefixes, upper), displacement, address,
+  OperandWriter writer{line, desc, upper, SegmentText(desc.Prefixes, upper), DisplacementBesideMemory(desc), address,
                        options.RelativeDollar};
-  const char* lastSeparator = nullptr;
-  for (int i = 0; i < desc.OperandCount && i < 4 && line.Reserve(kPieceRoom); ++i) {
-    if (writer.Write(desc.Operands[i])) {
-      line.PutLiteral(", ");
-      lastSeparator = line.pos;
-    }
-  }
-  if (lastSeparator && lastSeparator == line.pos && line.Size() >= 2) line.pos -= 2;
+  PutOperands(line, writer, desc);
 
   *line.pos = '\0';  // the finishing pass looks one character ahead
   LineBuffer result{out, out, out + FormatBufferSize - 1};
