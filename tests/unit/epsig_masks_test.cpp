@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "epsig/ep_masks.h"
-#include "epsig/mask_explain.h"
+#include "disasm/ep_masks.h"
+#include "disasm/mask_explain.h"
 #include "epsig/pe_relocs.h"
 #include "epsig_pe_image.h"
 

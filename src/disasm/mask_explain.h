@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "epsig/ep_masks.h"
+#include "disasm/ep_masks.h"
 
 namespace quillo {
 

@@ -1,4 +1,4 @@
-#include "epsig/ep_masks.h"
+#include "disasm/ep_masks.h"
 
 #include <algorithm>
 

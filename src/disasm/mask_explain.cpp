@@ -1,4 +1,4 @@
-#include "epsig/mask_explain.h"
+#include "disasm/mask_explain.h"
 
 #include "epsig/pe_reader.h"
 
