@@ -27,11 +27,11 @@ void Prepare() {
 
 // Typed texts: found at once, found late, found only by the substring test,
 // and not found (both passes over every name).
-const char* const kTyped[] = {"packer 1", "packer 49999", "v1.7", "zzz"};
+const char* const Typed[] = {"packer 1", "packer 49999", "v1.7", "zzz"};
 
 void BM_FindKeystroke(benchmark::State& state) {
   Prepare();
-  const char* typed = kTyped[state.range(0)];
+  const char* typed = Typed[state.range(0)];
   for (auto _ : state) benchmark::DoNotOptimize(FindSigByName(typed, 0));
   state.SetLabel(typed);
 }

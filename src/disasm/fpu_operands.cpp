@@ -40,18 +40,18 @@ constexpr PatternTable BuildPatterns() {
 }
 constexpr PatternTable Patterns = BuildPatterns();
 
-constexpr int8_t no = -1;
+constexpr int8_t NoSize = -1;  // the form shows no size word
 using namespace xsize;
 // [escape - D8][Reg]
 constexpr int8_t MemSizes[8][8] = {
     /* D8 */ {Real4, Real4, Real4, Real4, Real4, Real4, Real4, Real4},
-    /* D9 */ {Real4, no, Real4, Real4, no, no, no, no},
+    /* D9 */ {Real4, NoSize, Real4, Real4, NoSize, NoSize, NoSize, NoSize},
     /* DA */ {Dword, Dword, Dword, Dword, Dword, Dword, Dword, Dword},
-    /* DB */ {Dword, no, Dword, Dword, no, Real10, no, Real10},
+    /* DB */ {Dword, NoSize, Dword, Dword, NoSize, Real10, NoSize, Real10},
     /* DC */ {Real8, Real8, Real8, Real8, Real8, Real8, Real8, Real8},
-    /* DD */ {Real8, no, Real8, Real8, no, no, no, no},
+    /* DD */ {Real8, NoSize, Real8, Real8, NoSize, NoSize, NoSize, NoSize},
     /* DE */ {Word, Word, Word, Word, Word, Word, Word, Word},
-    /* DF */ {Word, no, Word, Word, Tbyte, Qword, Tbyte, Qword},
+    /* DF */ {Word, NoSize, Word, Word, Tbyte, Qword, Tbyte, Qword},
 };
 }  // namespace
 
@@ -61,7 +61,7 @@ FpuRegPattern FpuRegOperands(uint8_t escape, uint8_t second) {
 }
 
 int FpuMemSize(uint8_t escape, uint8_t reg) {
-  if (escape < 0xD8 || escape > 0xDF || reg > 7) return no;
+  if (escape < 0xD8 || escape > 0xDF || reg > 7) return NoSize;
   return MemSizes[escape - 0xD8][reg];
 }
 

@@ -9,7 +9,7 @@ namespace quillo {
 
 namespace {
 using namespace mn;
-constexpr uint16_t inv = invalid;
+constexpr uint16_t Inv = invalid;  // short, so that the rows line up
 
 struct GroupRow {
   bool twoByte;
@@ -20,32 +20,32 @@ struct GroupRow {
 
 constexpr GroupRow GroupRows[] = {
     {false, 0x80, 0x83, {add, or_, adc, sbb, and_, sub, xor_, cmp}},
-    {false, 0xC0, 0xC1, {rol, ror, rcl, rcr, shl, shr, inv, sar}},
-    {false, 0xD0, 0xD3, {rol, ror, rcl, rcr, shl, shr, inv, sar}},
-    {false, 0xC6, 0xC7, {mov, inv, inv, inv, inv, inv, inv, inv}},
-    {false, 0xF6, 0xF7, {test, inv, not_, neg, mul, imul, div, idiv}},
-    {false, 0xFE, 0xFF, {inc, dec, call, call, jmp, jmp, push, inv}},
-    {false, 0x8F, 0x8F, {pop, inv, inv, inv, inv, inv, inv, inv}},
+    {false, 0xC0, 0xC1, {rol, ror, rcl, rcr, shl, shr, Inv, sar}},
+    {false, 0xD0, 0xD3, {rol, ror, rcl, rcr, shl, shr, Inv, sar}},
+    {false, 0xC6, 0xC7, {mov, Inv, Inv, Inv, Inv, Inv, Inv, Inv}},
+    {false, 0xF6, 0xF7, {test, Inv, not_, neg, mul, imul, div, idiv}},
+    {false, 0xFE, 0xFF, {inc, dec, call, call, jmp, jmp, push, Inv}},
+    {false, 0x8F, 0x8F, {pop, Inv, Inv, Inv, Inv, Inv, Inv, Inv}},
     // x87 memory forms
     {false, 0xD8, 0xD8, {fadd, fmul, fcom, fcomp, fsub, fsubr, fdiv, fdivr}},
     {false, 0xDC, 0xDC, {fadd, fmul, fcom, fcomp, fsub, fsubr, fdiv, fdivr}},
     {false, 0xDA, 0xDA, {fiadd, fimul, ficom, ficomp, fisub, fisubr, fidiv, fidivr}},
     {false, 0xDE, 0xDE, {fiadd, fimul, ficom, ficomp, fisub, fisubr, fidiv, fidivr}},
-    {false, 0xD9, 0xD9, {fld, inv, fst, fstp, fldenv, fldcw, fstenv, fnstcw}},
-    {false, 0xDB, 0xDB, {fild, inv, fist, fistp, inv, fld, inv, fstp}},
-    {false, 0xDD, 0xDD, {fld, inv, fst, fstp, frstor, inv, fsave, fstsw}},
-    {false, 0xDF, 0xDF, {fild, inv, fist, fistp, fbld, fild, fbstp, fistp}},
+    {false, 0xD9, 0xD9, {fld, Inv, fst, fstp, fldenv, fldcw, fstenv, fnstcw}},
+    {false, 0xDB, 0xDB, {fild, Inv, fist, fistp, Inv, fld, Inv, fstp}},
+    {false, 0xDD, 0xDD, {fld, Inv, fst, fstp, frstor, Inv, fsave, fstsw}},
+    {false, 0xDF, 0xDF, {fild, Inv, fist, fistp, fbld, fild, fbstp, fistp}},
     // after 0F
-    {true, 0x00, 0x00, {sldt, str, lldt, ltr, verr, verw, inv, inv}},
-    {true, 0x01, 0x01, {sgdt, sidt, lgdt, lidt, smsw, inv, lmsw, invlpg}},
-    {true, 0x18, 0x18, {prefetchnta, prefetcht0, prefetcht1, prefetcht2, inv, inv, inv, inv}},
-    {true, 0x1F, 0x1F, {nop, inv, inv, inv, inv, inv, inv, inv}},
-    {true, 0x71, 0x71, {inv, inv, psrlw, inv, psraw, inv, psllw, inv}},
-    {true, 0x72, 0x72, {inv, inv, psrld, inv, psrad, inv, pslld, inv}},
-    {true, 0x73, 0x73, {inv, inv, psrlq, inv, inv, inv, psllq, inv}},
-    {true, 0xAE, 0xAE, {fxsave, fxrstor, ldmxcsr, stmxcsr, inv, inv, inv, sfence}},  // Mod not looked at
-    {true, 0xBA, 0xBA, {inv, inv, inv, inv, bt, bts, btr, btc}},
-    {true, 0xC7, 0xC7, {inv, cmpxchg8b, inv, inv, inv, inv, inv, inv}},
+    {true, 0x00, 0x00, {sldt, str, lldt, ltr, verr, verw, Inv, Inv}},
+    {true, 0x01, 0x01, {sgdt, sidt, lgdt, lidt, smsw, Inv, lmsw, invlpg}},
+    {true, 0x18, 0x18, {prefetchnta, prefetcht0, prefetcht1, prefetcht2, Inv, Inv, Inv, Inv}},
+    {true, 0x1F, 0x1F, {nop, Inv, Inv, Inv, Inv, Inv, Inv, Inv}},
+    {true, 0x71, 0x71, {Inv, Inv, psrlw, Inv, psraw, Inv, psllw, Inv}},
+    {true, 0x72, 0x72, {Inv, Inv, psrld, Inv, psrad, Inv, pslld, Inv}},
+    {true, 0x73, 0x73, {Inv, Inv, psrlq, Inv, Inv, Inv, psllq, Inv}},
+    {true, 0xAE, 0xAE, {fxsave, fxrstor, ldmxcsr, stmxcsr, Inv, Inv, Inv, sfence}},  // Mod not looked at
+    {true, 0xBA, 0xBA, {Inv, Inv, Inv, Inv, bt, bts, btr, btc}},
+    {true, 0xC7, 0xC7, {Inv, cmpxchg8b, Inv, Inv, Inv, Inv, Inv, Inv}},
 };
 
 // Group row index + 1 for each opcode of both maps (0: no group).

@@ -8,7 +8,7 @@ namespace quillo {
 namespace {
 using namespace prop;
 using rows::OpcodeRow;
-constexpr uint16_t group = mn::invalid;  // group rows take the mnemonic from Reg
+constexpr uint16_t Group = mn::invalid;  // group rows take the mnemonic from Reg
 
 constexpr OpcodeRow OneByteRows[] = {
     // 00-3F: the eight ALU operations, segment push/pop, decimal adjust
@@ -67,17 +67,17 @@ constexpr OpcodeRow OneByteRows[] = {
     // 70-7F: short conditional jumps
     {0x70, 0x7F, mn::j, I8 | Cc},
     // 80-8F
-    {0x80, 0x80, group, M | W | Sx | Grp | I8},
-    {0x81, 0x81, group, M | W | Sx | Grp | Iv},
-    {0x82, 0x82, group, M | W | Sx | Grp | I8},  // same group as 80
-    {0x83, 0x83, group, M | W | Sx | Grp | I8},
+    {0x80, 0x80, Group, M | W | Sx | Grp | I8},
+    {0x81, 0x81, Group, M | W | Sx | Grp | Iv},
+    {0x82, 0x82, Group, M | W | Sx | Grp | I8},  // same Group as 80
+    {0x83, 0x83, Group, M | W | Sx | Grp | I8},
     {0x84, 0x85, mn::test, M | W},
     {0x86, 0x87, mn::xchg, M | W},
     {0x88, 0x8B, mn::mov, M | W | D},
     {0x8C, 0x8C, mn::mov, M | D | Sr},
     {0x8D, 0x8D, mn::lea, M},
     {0x8E, 0x8E, mn::mov, M | D | Sr},
-    {0x8F, 0x8F, group, M | Grp | Nr},
+    {0x8F, 0x8F, Group, M | Grp | Nr},
     // 90-9F
     {0x90, 0x90, mn::nop, R},
     {0x91, 0x97, mn::xchg, R},
@@ -107,13 +107,13 @@ constexpr OpcodeRow OneByteRows[] = {
     {0xB0, 0xB7, mn::mov, I8 | R},
     {0xB8, 0xBF, mn::mov, Iv | R},
     // C0-CF
-    {0xC0, 0xC1, group, M | I8 | W | Grp},
+    {0xC0, 0xC1, Group, M | I8 | W | Grp},
     {0xC2, 0xC2, mn::retn, I16},
     {0xC3, 0xC3, mn::ret, 0},
     {0xC4, 0xC4, mn::les, M},
     {0xC5, 0xC5, mn::lds, M},
-    {0xC6, 0xC6, group, M | I8 | W | Grp},
-    {0xC7, 0xC7, group, M | Iv | W | Grp},
+    {0xC6, 0xC6, Group, M | I8 | W | Grp},
+    {0xC7, 0xC7, Group, M | Iv | W | Grp},
     {0xC8, 0xC8, mn::enter, I8 | I16},
     {0xC9, 0xC9, mn::leave, 0},
     {0xCA, 0xCA, mn::retf, I16},
@@ -123,12 +123,12 @@ constexpr OpcodeRow OneByteRows[] = {
     {0xCE, 0xCE, mn::into, 0},
     {0xCF, 0xCF, mn::iretd, Var},
     // D0-DF
-    {0xD0, 0xD3, group, M | W | Grp | Nr},
+    {0xD0, 0xD3, Group, M | W | Grp | Nr},
     {0xD4, 0xD4, mn::aam, I8},
     {0xD5, 0xD5, mn::aad, I8},
     {0xD6, 0xD6, mn::setalc, 0},
     {0xD7, 0xD7, mn::xlat, 0},
-    {0xD8, 0xDF, group, M | Esc | Grp | Nr},  // x87 escapes
+    {0xD8, 0xDF, Group, M | Esc | Grp | Nr},  // x87 escapes
     // E0-EF
     {0xE0, 0xE0, mn::loopnz, I8},
     {0xE1, 0xE1, mn::loopz, I8},
@@ -146,14 +146,14 @@ constexpr OpcodeRow OneByteRows[] = {
     {0xF1, 0xF1, mn::icebp, 0},
     {0xF4, 0xF4, mn::hlt, 0},
     {0xF5, 0xF5, mn::cmc, 0},
-    {0xF6, 0xF7, group, M | W | Grp | Nr},
+    {0xF6, 0xF7, Group, M | W | Grp | Nr},
     {0xF8, 0xF8, mn::clc, 0},
     {0xF9, 0xF9, mn::stc, 0},
     {0xFA, 0xFA, mn::cli, 0},
     {0xFB, 0xFB, mn::sti, 0},
     {0xFC, 0xFC, mn::cld, 0},
     {0xFD, 0xFD, mn::std_, 0},
-    {0xFE, 0xFF, group, M | W | Grp | Nr},
+    {0xFE, 0xFF, Group, M | W | Grp | Nr},
 };
 }  // namespace
 

@@ -8,11 +8,11 @@ namespace quillo {
 namespace {
 using namespace prop;
 using rows::OpcodeRow;
-constexpr uint16_t group = mn::invalid;  // group rows take the mnemonic from Reg
+constexpr uint16_t Group = mn::invalid;  // group rows take the mnemonic from Reg
 
 constexpr OpcodeRow TwoByteRows[] = {
     // 00-0F: system
-    {0x00, 0x01, group, M | Grp | Nr},
+    {0x00, 0x01, Group, M | Grp | Nr},
     {0x02, 0x02, mn::lar, M},
     {0x03, 0x03, mn::lsl, M},
     {0x06, 0x06, mn::clts, 0},
@@ -28,8 +28,8 @@ constexpr OpcodeRow TwoByteRows[] = {
     {0x15, 0x15, mn::unpckhps, M | Xmm},
     {0x16, 0x16, mn::movlhps, M | Xmm},
     {0x17, 0x17, mn::movhps, M | Rf | Xmm},
-    {0x18, 0x18, group, M | Grp | Nr},
-    {0x1F, 0x1F, group, M | Grp | Nr},  // nop r/m (P6 family), for its length
+    {0x18, 0x18, Group, M | Grp | Nr},
+    {0x1F, 0x1F, Group, M | Grp | Nr},  // nop r/m (P6 family), for its length
     // 20-2F: control/debug/test register moves, SSE moves and conversions
     {0x20, 0x24, mn::mov, M | D | Sp},
     {0x26, 0x26, mn::mov, M | D | Sp},
@@ -81,7 +81,7 @@ constexpr OpcodeRow TwoByteRows[] = {
     {0x6E, 0x6E, mn::movd, M | Mm},
     {0x6F, 0x6F, mn::movq, M | Mm},
     {0x70, 0x70, mn::pshufw, M | I8 | Mm | T3},
-    {0x71, 0x73, group, M | I8 | Mm | Grp},
+    {0x71, 0x73, Group, M | I8 | Mm | Grp},
     {0x74, 0x74, mn::pcmpeqb, M | Mm},
     {0x75, 0x75, mn::pcmpeqw, M | Mm},
     {0x76, 0x76, mn::pcmpeqd, M | Mm},
@@ -104,7 +104,7 @@ constexpr OpcodeRow TwoByteRows[] = {
     {0xAB, 0xAB, mn::bts, M | Rf},
     {0xAC, 0xAC, mn::shrd, M | I8 | Rf | T3},
     {0xAD, 0xAD, mn::shrd, M | Rf},
-    {0xAE, 0xAE, group, M | Grp | Nr},
+    {0xAE, 0xAE, Group, M | Grp | Nr},
     {0xAF, 0xAF, mn::imul, M},
     // B0-BF
     {0xB0, 0xB1, mn::cmpxchg, M | W | Rf},
@@ -113,7 +113,7 @@ constexpr OpcodeRow TwoByteRows[] = {
     {0xB4, 0xB4, mn::lfs, M},
     {0xB5, 0xB5, mn::lgs, M},
     {0xB6, 0xB7, mn::movzx, M},
-    {0xBA, 0xBA, group, M | I8 | Grp},
+    {0xBA, 0xBA, Group, M | I8 | Grp},
     {0xBB, 0xBB, mn::btc, M | Rf},
     {0xBC, 0xBC, mn::bsf, M},
     {0xBD, 0xBD, mn::bsr, M},
@@ -124,7 +124,7 @@ constexpr OpcodeRow TwoByteRows[] = {
     {0xC4, 0xC4, mn::pinsrw, M | I8 | Mm | T3},
     {0xC5, 0xC5, mn::pextrw, M | I8 | Mm | T3},
     {0xC6, 0xC6, mn::shufps, M | I8 | T3 | Xmm},
-    {0xC7, 0xC7, group, M | Grp | Nr | Mm},
+    {0xC7, 0xC7, Group, M | Grp | Nr | Mm},
     {0xC8, 0xCF, mn::bswap, R},
     // D0-FF: MMX and the MMX extensions of SSE
     {0xD1, 0xD1, mn::psrlw, M | Mm},
