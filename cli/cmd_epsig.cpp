@@ -52,58 +52,83 @@ void PrintReport(const EpSigReport& report) {
   if (report.text.empty() || report.text.back() != '\n') std::fputc('\n', stderr);
 }
 
-}  // namespace
-
-int RunEpSig(const Args& args) {
+struct EpSigArgs {
   std::string lenText = Int64ToStr(static_cast<int64_t>(DefaultEpSigBytes));
   std::vector<std::string> files;
-  std::string maskText, error;
   TMaskKinds kinds;
   bool explain = false;
+  bool help = false;  // --help met before any wrong argument: nothing else counts
+};
+
+// False, with the message printed, for arguments that cannot be used.
+bool ParseArgs(const Args& args, EpSigArgs& out) {
+  std::string maskText, error;
   for (size_t i = 0; i < args.size(); ++i) {
     if (IsHelp(args[i])) {
-      std::fputs(EpSigHelp, stdout);
-      return 0;
+      out.help = true;
+      return true;
     }
-    if (OptionValue(args, i, "--len", lenText)) continue;
+    if (OptionValue(args, i, "--len", out.lenText)) continue;
     if (args[i] == "--explain") {
-      explain = true;
+      out.explain = true;
       continue;
     }
     if (OptionValue(args, i, "--mask", maskText)) {
-      if (!ParseMaskKinds(maskText, kinds, error)) {
+      if (!ParseMaskKinds(maskText, out.kinds, error)) {
         PrintError("epsig", error);
-        return ExitTrouble;
+        return false;
       }
       continue;
     }
     if (LooksLikeOption(args[i])) {
       PrintError("epsig", "unexpected argument '" + args[i] + "' (try 'quillo epsig --help')");
-      return ExitTrouble;
+      return false;
     }
-    files.push_back(args[i]);
+    out.files.push_back(args[i]);
   }
-  if (files.empty()) {
+  if (out.files.empty()) {
     PrintError("epsig", "no PEFILE given (try 'quillo epsig --help')");
-    return ExitTrouble;
+    return false;
   }
+  return true;
+}
 
-  const EpSigLength length = EpSigLengthFromText(lenText);
-  if (length.count == 0) {
-    PrintError("epsig", "--len " + lenText + " asks for no bytes");
-    return ExitTrouble;
-  }
-  if (length.reduced) PrintError("epsig", EpSigReducedWarning);
-  std::vector<TEpBytes> read(files.size());
-  std::vector<EpSigSource> sources;
+// Each file's entry-point bytes, masked as asked, and as signature text.
+// False, with the message printed, when a file cannot be masked.
+bool ReadFiles(const EpSigArgs& options, uint64_t count, std::vector<TEpBytes>& read,
+               std::vector<EpSigSource>& sources) {
+  const std::vector<std::string>& files = options.files;
+  read.resize(files.size());
+  std::string error;
   for (size_t f = 0; f < files.size(); ++f) {
-    if (!ReadEpBytes(files[f], length.count, kinds, read[f], error)) {
+    if (!ReadEpBytes(files[f], count, options.kinds, read[f], error)) {
       PrintError("epsig", "'" + files[f] + "': " + error);
-      return ExitTrouble;
+      return false;
     }
     if (!read[f].warning.empty()) PrintError("epsig", "'" + files[f] + "': " + read[f].warning);
     sources.push_back({files[f], MaskedSigText(read[f])});
   }
+  return true;
+}
+
+}  // namespace
+
+int RunEpSig(const Args& args) {
+  EpSigArgs options;
+  if (!ParseArgs(args, options)) return ExitTrouble;
+  if (options.help) {
+    std::fputs(EpSigHelp, stdout);
+    return 0;
+  }
+  const EpSigLength length = EpSigLengthFromText(options.lenText);
+  if (length.count == 0) {
+    PrintError("epsig", "--len " + options.lenText + " asks for no bytes");
+    return ExitTrouble;
+  }
+  if (length.reduced) PrintError("epsig", EpSigReducedWarning);
+  std::vector<TEpBytes> read;
+  std::vector<EpSigSource> sources;
+  if (!ReadFiles(options, length.count, read, sources)) return ExitTrouble;
 
   const EpSigScanResult scan = ScanEpSigs(sources);
   PrintReport(ReportOfScan(scan));
@@ -111,7 +136,7 @@ int RunEpSig(const Args& args) {
   if (scan.noMatchingBytes) return 1;
   const std::string sig = FormatSig(WithoutTrailingMasks(scan.merged));
   std::printf("%s\n", sig.c_str());
-  if (explain)
+  if (options.explain)
     for (const std::string& line : ExplainMasks(sig, read)) std::printf("%s\n", line.c_str());
   return 0;
 }

@@ -162,6 +162,106 @@ void PrintFalsePositives(const std::vector<uint32_t>& falsePositives,
                  std::string(db.Name(s)).c_str());
 }
 
+// Reads the database for scanning only (no store, no rating) and says what
+// it holds.
+bool LoadDatabase(const std::string& path, ScanDatabase& db) {
+  const auto loadStart = std::chrono::steady_clock::now();
+  std::string error;
+  if (!db.Load(path, error)) {
+    PrintError("scan", error);
+    return false;
+  }
+  const scan::SigMatcher& matcher = db.Matcher();
+  ReportLeftOut(matcher, path);
+  std::fprintf(stderr, "database: %zu signatures (%zu ep_only, %zu anywhere, %zu left out), ready in %s\n",
+               db.size(), matcher.EpSigCount(), matcher.DeepSigCount(), matcher.LeftOut().size(),
+               Seconds(Since(loadStart)).c_str());
+  return true;
+}
+
+// The files at or under the paths, the scanned ones before the clean ones;
+// names the paths that could not be walked. False when no path was readable.
+bool FindFiles(const ScanArgs& options, std::vector<scan::CorpusFile>& files, Totals& totals) {
+  // Clean paths first, so that a clean folder inside a scanned one counts
+  // as clean; their files are then listed after the others.
+  scan::CorpusWalk walk;
+  size_t readableRoots = 0;
+  for (const std::string& path : options.clean) readableRoots += walk.Add(path, 1);
+  for (const std::string& path : options.paths) readableRoots += walk.Add(path, 0);
+  files = walk.Files();
+  std::stable_partition(files.begin(), files.end(), [](const scan::CorpusFile& f) { return f.set == 0; });
+  totals.problems = walk.Notes().size();
+  for (const scan::WalkNote& note : walk.Notes()) PrintError("scan", "'" + note.path + "': " + note.what);
+  if (readableRoots == 0) PrintError("scan", "nothing to scan");
+  return readableRoots > 0;
+}
+
+// The scan's running state: the results as the pool hands them over, the
+// counts and the progress line.
+struct ScanRun {
+  const ScanDatabase& db;
+  const std::vector<scan::CorpusFile>& files;
+  MatchWriter& writer;
+  Totals& totals;
+  bool showProgress;  // asked for, or standard error is a terminal
+  bool onTerminal;
+  // Per signature: files matched in the scanned set and in the clean set.
+  std::vector<std::array<uint32_t, 2>> matchedFiles = std::vector<std::array<uint32_t, 2>>(db.size(), {0, 0});
+  uint64_t bytesDone = 0, bytesTotal = 0;
+  bool progressShown = false;
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+
+  void ClearProgress() {
+    if (progressShown && onTerminal) std::fputs("\r\033[K", stderr);
+    progressShown = false;
+  }
+  std::string Progress(double seconds) const {
+    return ProgressLine(totals.files, files.size(), bytesDone, bytesTotal, seconds);
+  }
+  void ShowProgress() {
+    if (!showProgress) return;
+    std::fprintf(stderr, onTerminal ? "\r%s\033[K" : "%s\n", Progress(Since(start)).c_str());
+    progressShown = true;
+  }
+  void Take(size_t index, const scan::FileScan& result) {
+    const scan::CorpusFile& file = files[index];
+    ++totals.files;
+    bytesDone += file.size;
+    if (!result.problem.empty()) {
+      ClearProgress();
+      ++totals.problems;
+      PrintError("scan", "'" + file.path + "': " + result.problem);
+    }
+    if (result.kind == scan::FileKind::NotPe) ++totals.notPe;
+    if (result.kind != scan::FileKind::Pe) return;
+    ++totals.pe;
+    totals.bytes += result.size;
+    for (const scan::SigHit& hit : result.hits) {
+      writer.Match(file.path, db.Name(hit.sig), db.Entry(hit.sig), hit.offset, db.Matcher().IsEpOnly(hit.sig));
+      ++matchedFiles[hit.sig][static_cast<size_t>(file.set)];
+      ++totals.matches;
+    }
+  }
+};
+
+// The summary and the false positives; the exit status.
+int Conclude(const ScanRun& run, const ScanArgs& options, double seconds) {
+  size_t sigsMatched = 0;
+  std::vector<uint32_t> falsePositives;
+  for (uint32_t s = 0; s < run.db.size(); ++s) {
+    if (run.matchedFiles[s][0] || run.matchedFiles[s][1]) ++sigsMatched;
+    if (run.matchedFiles[s][1]) falsePositives.push_back(s);
+  }
+  PrintSummary(run.totals, seconds, sigsMatched);
+  if (!options.clean.empty()) PrintFalsePositives(falsePositives, run.matchedFiles, run.db);
+  if (run.writer.Failed()) {
+    PrintError("scan", "writing to standard output failed");
+    return ExitTrouble;
+  }
+  if (!falsePositives.empty()) return 3;
+  return sigsMatched > 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int RunScan(const Args& args) {
@@ -177,100 +277,27 @@ int RunScan(const Args& args) {
     PrintError("scan", error + " (try 'quillo scan --help')");
     return ExitTrouble;
   }
-  const auto loadStart = std::chrono::steady_clock::now();
-  ScanDatabase db;  // read for scanning only: no store, no rating
-  if (!db.Load(options.db, error)) {
-    PrintError("scan", error);
-    return ExitTrouble;
-  }
-  const scan::SigMatcher& matcher = db.Matcher();
-  ReportLeftOut(matcher, options.db);
-  std::fprintf(stderr, "database: %zu signatures (%zu ep_only, %zu anywhere, %zu left out), ready in %s\n",
-               db.size(), matcher.EpSigCount(), matcher.DeepSigCount(), matcher.LeftOut().size(),
-               Seconds(Since(loadStart)).c_str());
-
-  // Clean paths first, so that a clean folder inside a scanned one counts
-  // as clean; their files are then listed after the others.
-  scan::CorpusWalk walk;
-  size_t readableRoots = 0;
-  for (const std::string& path : options.clean) readableRoots += walk.Add(path, 1);
-  for (const std::string& path : options.paths) readableRoots += walk.Add(path, 0);
-  std::vector<scan::CorpusFile> files = walk.Files();
-  std::stable_partition(files.begin(), files.end(), [](const scan::CorpusFile& f) { return f.set == 0; });
+  ScanDatabase db;
+  if (!LoadDatabase(options.db, db)) return ExitTrouble;
+  std::vector<scan::CorpusFile> files;
   Totals totals;
-  totals.problems = walk.Notes().size();
-  for (const scan::WalkNote& note : walk.Notes()) PrintError("scan", "'" + note.path + "': " + note.what);
-  if (readableRoots == 0) {
-    PrintError("scan", "nothing to scan");
-    return ExitTrouble;
-  }
+  if (!FindFiles(options, files, totals)) return ExitTrouble;
 
-  uint64_t bytesTotal = 0;
-  for (const scan::CorpusFile& f : files) bytesTotal += f.size;
   const bool onTerminal = isatty(STDERR_FILENO) != 0;
-  const bool showProgress = options.progress || onTerminal;
-  bool progressShown = false;
-  auto clearProgress = [&] {
-    if (progressShown && onTerminal) std::fputs("\r\033[K", stderr);
-    progressShown = false;
-  };
-
   MatchWriter writer(stdout, options.format);
   writer.Begin();
-  // Per signature: files matched in the scanned set and in the clean set.
-  std::vector<std::array<uint32_t, 2>> matchedFiles(db.size(), {0, 0});
-  uint64_t bytesDone = 0;
-  const auto scanStart = std::chrono::steady_clock::now();
+  ScanRun run{db, files, writer, totals, options.progress || onTerminal, onTerminal};
+  for (const scan::CorpusFile& f : files) run.bytesTotal += f.size;
   ScanFiles(
-      matcher, files, options.threads,
-      [&](size_t index, const scan::FileScan& result) {
-        const scan::CorpusFile& file = files[index];
-        ++totals.files;
-        bytesDone += file.size;
-        if (!result.problem.empty()) {
-          clearProgress();
-          ++totals.problems;
-          PrintError("scan", "'" + file.path + "': " + result.problem);
-        }
-        if (result.kind == scan::FileKind::NotPe) ++totals.notPe;
-        if (result.kind != scan::FileKind::Pe) return;
-        ++totals.pe;
-        totals.bytes += result.size;
-        for (const scan::SigHit& hit : result.hits) {
-          writer.Match(file.path, db.Name(hit.sig), db.Entry(hit.sig), hit.offset, matcher.IsEpOnly(hit.sig));
-          ++matchedFiles[hit.sig][static_cast<size_t>(file.set)];
-          ++totals.matches;
-        }
-      },
-      [&] {
-        if (!showProgress) return;
-        const std::string line = ProgressLine(totals.files, files.size(), bytesDone, bytesTotal, Since(scanStart));
-        std::fprintf(stderr, onTerminal ? "\r%s\033[K" : "%s\n", line.c_str());
-        progressShown = true;
-      },
-      std::chrono::milliseconds(onTerminal ? 200 : 1000));
-  clearProgress();
+      db.Matcher(), files, options.threads, [&](size_t index, const scan::FileScan& result) { run.Take(index, result); },
+      [&] { run.ShowProgress(); }, std::chrono::milliseconds(onTerminal ? 200 : 1000));
+  run.ClearProgress();
   writer.End();
-  const double seconds = Since(scanStart);
+  const double seconds = Since(run.start);
   // Into a file or a pipe, the progress ends with the last state: a short
   // scan may be over before its first report.
-  if (options.progress && !onTerminal)
-    std::fprintf(stderr, "%s\n", ProgressLine(totals.files, files.size(), bytesDone, bytesTotal, seconds).c_str());
-
-  size_t sigsMatched = 0;
-  std::vector<uint32_t> falsePositives;
-  for (uint32_t s = 0; s < db.size(); ++s) {
-    if (matchedFiles[s][0] || matchedFiles[s][1]) ++sigsMatched;
-    if (matchedFiles[s][1]) falsePositives.push_back(s);
-  }
-  PrintSummary(totals, seconds, sigsMatched);
-  if (!options.clean.empty()) PrintFalsePositives(falsePositives, matchedFiles, db);
-  if (writer.Failed()) {
-    PrintError("scan", "writing to standard output failed");
-    return ExitTrouble;
-  }
-  if (!falsePositives.empty()) return 3;
-  return sigsMatched > 0 ? 0 : 1;
+  if (options.progress && !onTerminal) std::fprintf(stderr, "%s\n", run.Progress(seconds).c_str());
+  return Conclude(run, options, seconds);
 }
 
 }  // namespace quillo::cli
