@@ -95,30 +95,32 @@ struct ModRMClassRow {
 
 using rule::DwordAfterF3;
 using rule::OfSize;
+using rule::WordThroughRegister;
+// Columns: the Reg register, the r/m register, the memory access.
 constexpr ModRMClassRow ModRMClassRows[] = {
-    {false, 0x8C, {reg::Segment, OfSize, cls::Word}},             // mov r/m16, sreg
-    {false, 0x8E, {reg::Segment, cls::Word, cls::Word}},          // mov sreg, r/m16
-    {true, 0x00, {OfSize, cls::Word, cls::Word}},                 // sldt ... verw
-    {true, 0x01, {OfSize, OfSize, rule::WordThroughRegister}},    // sgdt ... invlpg
-    {true, 0x20, {reg::Control, cls::Dword, OfSize}},             // mov r32, crN
-    {true, 0x21, {reg::Debug, cls::Dword, OfSize}},               // mov r32, drN
-    {true, 0x22, {reg::Control, cls::Dword, OfSize}},             // mov crN, r32
-    {true, 0x23, {reg::Debug, cls::Dword, OfSize}},               // mov drN, r32
-    {true, 0x24, {reg::Test, cls::Dword, OfSize}},                // mov r32, trN
-    {true, 0x26, {reg::Test, cls::Dword, OfSize}},                // mov trN, r32
-    {true, 0x2A, {OfSize, DwordAfterF3, OfSize}},                 // cvtpi2ps, cvtsi2ss
-    {true, 0x2C, {DwordAfterF3, OfSize, OfSize}},                 // cvttps2pi, cvttss2si
-    {true, 0x2D, {DwordAfterF3, OfSize, OfSize}},                 // cvtps2pi, cvtss2si
-    {true, 0x50, {cls::Dword, OfSize, OfSize}},                   // movmskps
-    {true, 0x6E, {OfSize, cls::Dword, OfSize}},                   // movd mm, r/m32
-    {true, 0x7E, {OfSize, cls::Dword, OfSize}},                   // movd r/m32, mm
-    {true, 0xB6, {cls::Dword, cls::Byte, cls::Byte}},             // movzx r32, r/m8
-    {true, 0xB7, {cls::Dword, cls::Word, cls::Word}},             // movzx r32, r/m16
-    {true, 0xBE, {cls::Dword, cls::Byte, cls::Byte}},             // movsx r32, r/m8
-    {true, 0xBF, {cls::Dword, cls::Word, cls::Word}},             // movsx r32, r/m16
-    {true, 0xC4, {OfSize, cls::Dword, OfSize}},                   // pinsrw
-    {true, 0xC5, {cls::Dword, OfSize, OfSize}},                   // pextrw
-    {true, 0xD7, {cls::Dword, OfSize, OfSize}},                   // pmovmskb
+    {false, 0x8C, {reg::Segment, OfSize, cls::Word}},         // mov r/m16, sreg
+    {false, 0x8E, {reg::Segment, cls::Word, cls::Word}},      // mov sreg, r/m16
+    {true, 0x00, {OfSize, cls::Word, cls::Word}},             // sldt ... verw
+    {true, 0x01, {OfSize, OfSize, WordThroughRegister}},      // sgdt ... invlpg
+    {true, 0x20, {reg::Control, cls::Dword, OfSize}},         // mov r32, crN
+    {true, 0x21, {reg::Debug, cls::Dword, OfSize}},           // mov r32, drN
+    {true, 0x22, {reg::Control, cls::Dword, OfSize}},         // mov crN, r32
+    {true, 0x23, {reg::Debug, cls::Dword, OfSize}},           // mov drN, r32
+    {true, 0x24, {reg::Test, cls::Dword, OfSize}},            // mov r32, trN
+    {true, 0x26, {reg::Test, cls::Dword, OfSize}},            // mov trN, r32
+    {true, 0x2A, {OfSize, DwordAfterF3, OfSize}},             // cvtpi2ps, cvtsi2ss
+    {true, 0x2C, {DwordAfterF3, OfSize, OfSize}},             // cvttps2pi, cvttss2si
+    {true, 0x2D, {DwordAfterF3, OfSize, OfSize}},             // cvtps2pi, cvtss2si
+    {true, 0x50, {cls::Dword, OfSize, OfSize}},               // movmskps
+    {true, 0x6E, {OfSize, cls::Dword, OfSize}},               // movd mm, r/m32
+    {true, 0x7E, {OfSize, cls::Dword, OfSize}},               // movd r/m32, mm
+    {true, 0xB6, {cls::Dword, cls::Byte, cls::Byte}},         // movzx r32, r/m8
+    {true, 0xB7, {cls::Dword, cls::Word, cls::Word}},         // movzx r32, r/m16
+    {true, 0xBE, {cls::Dword, cls::Byte, cls::Byte}},         // movsx r32, r/m8
+    {true, 0xBF, {cls::Dword, cls::Word, cls::Word}},         // movsx r32, r/m16
+    {true, 0xC4, {OfSize, cls::Dword, OfSize}},               // pinsrw
+    {true, 0xC5, {cls::Dword, OfSize, OfSize}},               // pextrw
+    {true, 0xD7, {cls::Dword, OfSize, OfSize}},               // pmovmskb
 };
 
 // The rows by opcode (one-byte map 0-255, two-byte map 256-511).
