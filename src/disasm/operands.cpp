@@ -242,7 +242,7 @@ bool AddModRMOperands(const Instruction& in, uint16_t mnemonic, OperandList& ops
   const uint32_t regCode = ResolveClass(rules.reg, in) + d.Reg;
   const uint32_t rmRegCode = rmIsMemory ? 0 : ResolveClass(rules.rm, in) + d.RM;
   if (ShowsReg(in, segMove || specialReg, rmIsMemory, regCode, rmRegCode)) ops.AddRegister(regCode);
-  if (mnemonic == mn::sfence) return true;  // 0F AE /7 shows no r/m operand
+  if (mnemonic == mn::sfence) return true;  // sfence (0F AE /7) shows no r/m operand
   if (!rmIsMemory) {
     ops.AddRegister(rmRegCode);
   } else if (!AddMemoryOperand(d, memClass, ops)) {
