@@ -49,11 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     item.EpOnly = e.epOnly;
     item.Rating = e.rating;
   }
-  // Unnamed slots are dropped by the sort's compaction, which a store of
-  // fewer than two slots never reaches.
+  // Unnamed slots are dropped by the sort's compaction, a lone one too.
   std::vector<Entry> expected;
   for (const Entry& e : entries)
-    if (!e.name.empty() || entries.size() < 2) expected.push_back(e);
+    if (!e.name.empty()) expected.push_back(e);
   for (const uint8_t column : {0, 1, 2, 3, 1, 0}) {
     SortColumn = column;
     SortDatabase();
