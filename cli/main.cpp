@@ -4,14 +4,13 @@
 #include <cstring>
 
 #include "commands.h"
-#include "shell/version.h"
+#include "support/version.h"
 
 using namespace quillo;
 
 namespace {
 
 void PrintUsage(FILE* to) {
-  CutVersionText();
   std::fprintf(to, "%s - command-line companion of the signature editor\n\n", DisplayName().c_str());
   std::fprintf(to, "usage: quillo COMMAND [ARGS...]\n       quillo --help | --version\n\ncommands:\n");
   for (const auto& c : cli::Commands()) std::fprintf(to, "  %-10s %s\n", c.name, c.summary);
@@ -26,8 +25,7 @@ int main(int argc, char** argv) {
     return argc < 2 ? 2 : 0;
   }
   if (!std::strcmp(argv[1], "--version")) {
-    CutVersionText();
-    std::printf("%s\n", DisplayName().c_str());
+      std::printf("%s\n", DisplayName().c_str());
     return 0;
   }
   for (const auto& c : cli::Commands()) {

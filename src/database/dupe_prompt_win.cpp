@@ -3,38 +3,41 @@
 // own loop and answers with the number of the button pressed.
 #include "database/dupe_prompt_win.h"
 
-#include "support/module_win.h"
+#include <array>
+
 #include "support/text.h"
 #include "support/window_recipe_win.h"
 
 namespace quillo {
+
+namespace {
 
 struct TButInfo {
   std::string Caption;  // with its "&" accelerator marker
   HWND Handle = nullptr;
 };
 
-namespace {
+LRESULT CALLBACK DupePromptProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-constexpr const char* kPromptClass = "DelDupeWindowClass";
-constexpr int kMaxButtons = 4;
-constexpr int kWidth = 600;
-constexpr int kHeight = 150;
-constexpr int kButtonWidth = 80;
-constexpr int kButtonHeight = 25;
-constexpr int kButtonPitch = 90;
+const WindowRecipe PromptRecipe = {"DelDupeWindowClass", DupePromptProc,
+                                   CS_DROPSHADOW | CS_BYTEALIGNWINDOW | CS_BYTEALIGNCLIENT | CS_SAVEBITS,
+                                   WS_EX_TOOLWINDOW, WS_POPUP | WS_VISIBLE, 600, 150};
+constexpr int MaxButtons = 4;
+constexpr int ButtonWidth = 80;
+constexpr int ButtonHeight = 25;
+constexpr int ButtonPitch = 90;
 
 // One prompt at a time uses this state.
-TButInfo DupeButtons[kMaxButtons];
+TButInfo DupeButtons[MaxButtons];
 int DupeButtonCount = 0;
 int DupeChoice = 0;
 std::string DupeQuestion;
-bool g_promptOpen = false;
+bool PromptOpen = false;
 
 // Splits the caption list; empty captions are skipped, the fifth and later ignored.
 void BuildButtons(std::string text) {
   DupeButtonCount = 0;
-  while (!text.empty() && DupeButtonCount < kMaxButtons) {
+  while (!text.empty() && DupeButtonCount < MaxButtons) {
     if (text[0] == '|') text.erase(0, 1);
     std::string caption;
     const size_t bar = text.find('|');
@@ -79,8 +82,6 @@ void Answer(HWND prompt, int choice) {
   SendMessageA(prompt, WM_CLOSE, 0, 0);
 }
 
-}  // namespace
-
 LRESULT CALLBACK DupePromptProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_DRAWITEM:
@@ -113,46 +114,52 @@ LRESULT CALLBACK DupePromptProc(HWND window, UINT message, WPARAM wParam, LPARAM
   }
 }
 
+enum PromptFont { TextFont, ButtonFont };
+
+// The frame the question is drawn in, the caption over it, and a row of
+// buttons centred on the window's width; the focus goes to "Yes" when there
+// is one, else to the first button.
+void CreatePromptControls(HWND prompt, const std::string& caption, std::span<const HFONT> fonts) {
+  const char* const Static = ControlClassNames[StaticClass];
+  const ControlRow texts[] = {
+      {nullptr, Static, "", SS_OWNERDRAW, WS_EX_STATICEDGE, Fixed(10), Fixed(10), FromEdge(-20), FromEdge(-50), TextFont},
+      {nullptr, Static, caption.c_str(), SS_CENTER, 0, Fixed(20), Fixed(20), FromEdge(-40), Fixed(20), TextFont},
+  };
+  CreateControls(prompt, texts, fonts);
+  const int left = (PromptRecipe.width - ButtonPitch * DupeButtonCount) / 2;
+  HWND focus = nullptr;
+  for (int k = 0; k < DupeButtonCount; ++k) {
+    TButInfo& button = DupeButtons[k];
+    const ControlRow row = {&button.Handle, ControlClassNames[ButtonClass], button.Caption.c_str(),
+                            BS_PUSHBUTTON | WS_TABSTOP, 0, Fixed(left + ButtonPitch * k), FromEdge(-32),
+                            Fixed(ButtonWidth), Fixed(ButtonHeight), ButtonFont};
+    if (CreateControl(prompt, row, fonts)) SetWindowLongPtrA(button.Handle, GWLP_ID, static_cast<LONG_PTR>(k + 1));
+    if (!focus && UpperStr(RemoveChar(button.Caption, '&')) == "YES") focus = button.Handle;
+  }
+  SetFocus(focus ? focus : DupeButtons[0].Handle);
+}
+
+}  // namespace
+
 int ShowDupePrompt(HWND owner, const std::string& question, const std::string& caption, const std::string& buttons) {
   DupeChoice = 0;
-  if (buttons.empty() || g_promptOpen) return 0;
+  if (buttons.empty() || PromptOpen) return 0;
   BuildButtons(buttons);
   if (DupeButtonCount == 0) return 0;
 
-  g_promptOpen = true;
-  RegisterWindowClass(kPromptClass, DupePromptProc, CS_DROPSHADOW | CS_BYTEALIGNWINDOW | CS_BYTEALIGNCLIENT | CS_SAVEBITS);
-  HFONT textFont = MakeFont("Tahoma", -13);
-  HFONT buttonFont = MakeFont("Tahoma", -12);
-
-  const POINT at = CenteredOrigin(kWidth, kHeight);
-  HWND prompt = CreateWindowExA(WS_EX_TOOLWINDOW, kPromptClass, caption.c_str(), WS_POPUP | WS_VISIBLE, at.x, at.y,
-                                kWidth, kHeight, owner, nullptr, ModuleInstance, nullptr);
-  if (prompt) {
-    RECT r;
-    GetClientRect(prompt, &r);
-    const char* staticClass = ControlClassNames[kStatic];
-    MakeControl(prompt, staticClass, "", SS_OWNERDRAW, WS_EX_STATICEDGE, 10, 10, r.right - 20, r.bottom - 50,
-                textFont);
-    MakeControl(prompt, staticClass, caption.c_str(), SS_CENTER, 0, 20, 20, r.right - 40, 20, textFont);
-    const int left = (kWidth - kButtonPitch * DupeButtonCount) / 2;
-    HWND focus = nullptr;
-    for (int k = 0; k < DupeButtonCount; ++k) {
-      TButInfo& button = DupeButtons[k];
-      button.Handle = MakeControl(prompt, ControlClassNames[kButton], button.Caption.c_str(), BS_PUSHBUTTON | WS_TABSTOP,
-                                  0, left + kButtonPitch * k, r.bottom - 32, kButtonWidth, kButtonHeight, buttonFont);
-      if (button.Handle) SetWindowLongPtrA(button.Handle, GWLP_ID, static_cast<LONG_PTR>(k + 1));
-      if (!focus && UpperStr(RemoveChar(button.Caption, '&')) == "YES") focus = button.Handle;
+  PromptOpen = true;
+  {
+    const WindowClassScope windowClass(PromptRecipe);
+    const ScopedFont textFont(MakeFont("Tahoma", -13));
+    const ScopedFont buttonFont(MakeFont("Tahoma", -12));
+    if (HWND prompt = CreateRecipeWindow(PromptRecipe, caption.c_str(), owner)) {
+      DupeQuestion = question;
+      CreatePromptControls(prompt, caption, std::array<HFONT, 2>{textFont, buttonFont});
+      RunWindowLoop(prompt);
     }
-    DupeQuestion = question;
-    SetFocus(focus ? focus : DupeButtons[0].Handle);
-    RunWindowLoop(prompt);
+    for (int k = 0; k < DupeButtonCount; ++k) DupeButtons[k].Handle = nullptr;
   }
-
-  for (int k = 0; k < DupeButtonCount; ++k) DupeButtons[k].Handle = nullptr;
-  DeleteObject(textFont);
-  DeleteObject(buttonFont);
-  UnregisterWindowClass(kPromptClass);
-  g_promptOpen = false;
+  PromptOpen = false;
   return DupeChoice;
 }
 

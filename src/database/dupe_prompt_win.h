@@ -13,7 +13,4 @@ namespace quillo {
 // already open. Runs its own loop; `owner` is not disabled here.
 int ShowDupePrompt(HWND owner, const std::string& question, const std::string& caption, const std::string& buttons);
 
-// The prompt's window procedure.
-LRESULT CALLBACK DupePromptProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
 }  // namespace quillo

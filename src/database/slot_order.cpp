@@ -11,15 +11,15 @@ namespace quillo {
 
 namespace {
 
-constexpr size_t kKeyChars = 8;
-constexpr uint32_t kGoesOn = std::numeric_limits<uint32_t>::max();
+constexpr size_t KeyChars = 8;
+constexpr uint32_t GoesOn = std::numeric_limits<uint32_t>::max();
 
 // A slot with the part of its text being compared: eight upper-cased
 // characters packed big-endian (zeros past the end), and the text's length
 // when it ends within them.
 struct KeyedSlot {
   uint64_t key;
-  uint32_t ends;  // the text's length, or kGoesOn when it is longer
+  uint32_t ends;  // the text's length, or GoesOn when it is longer
   int32_t slot;
 };
 
@@ -31,10 +31,10 @@ bool KeyedBefore(const KeyedSlot& a, const KeyedSlot& b) {
 
 KeyedSlot KeyAt(std::string_view text, size_t at, int32_t slot) {
   uint64_t key = 0;
-  for (size_t i = at; i < at + kKeyChars; ++i)
+  for (size_t i = at; i < at + KeyChars; ++i)
     key = (key << 8) | (i < text.size() ? UpperTable[static_cast<unsigned char>(text[i])] : 0u);
-  const bool ends = text.size() <= at + kKeyChars;
-  return {key, ends ? static_cast<uint32_t>(std::min<size_t>(text.size(), kGoesOn - 1)) : kGoesOn, slot};
+  const bool ends = text.size() <= at + KeyChars;
+  return {key, ends ? static_cast<uint32_t>(std::min<size_t>(text.size(), GoesOn - 1)) : GoesOn, slot};
 }
 
 struct Range {
@@ -69,7 +69,7 @@ std::vector<int32_t> OrderByTextNoCase(int32_t count, SlotText text) {
     for (size_t first = range.begin; first < range.end;) {
       size_t last = first + 1;
       while (last < range.end && keyed[last].key == keyed[first].key && keyed[last].ends == keyed[first].ends) ++last;
-      if (last - first > 1 && keyed[first].ends == kGoesOn) pending.push_back({first, last, range.at + kKeyChars});
+      if (last - first > 1 && keyed[first].ends == GoesOn) pending.push_back({first, last, range.at + KeyChars});
       first = last;
     }
   }

@@ -85,7 +85,7 @@ Cells ParseAll(const std::vector<TCoverCandidate>& sigs) {
 // for every run of k = 1..MaxRun fixed bytes starting at `at`, ending at each
 // position in turn, the first byte in the gram's low bits.
 template <typename Visit>
-void ForEachRun(const uint16_t* cells, uint32_t size, uint32_t kMask, Visit visit) {
+void ForEachRun(const uint16_t* cells, uint32_t size, uint32_t lengthMask, Visit visit) {
   uint32_t last = 0;  // the (up to) four bytes ending at j, the earliest lowest
   uint32_t run = 0;
   for (uint32_t j = 0; j < size; ++j) {
@@ -96,7 +96,7 @@ void ForEachRun(const uint16_t* cells, uint32_t size, uint32_t kMask, Visit visi
     last = (last >> 8) | static_cast<uint32_t>(cells[j]) << 24;
     if (run < MaxRun) ++run;
     for (uint32_t k = 1; k <= run; ++k)
-      if (kMask & (1u << k)) visit(j + 1 - k, k, last >> (8 * (MaxRun - k)));
+      if (lengthMask & (1u << k)) visit(j + 1 - k, k, last >> (8 * (MaxRun - k)));
   }
 }
 

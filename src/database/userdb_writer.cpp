@@ -2,9 +2,9 @@
 
 #include "database/download_address.h"
 #include "database/store.h"
-#include "shell/version.h"
 #include "support/files.h"
 #include "support/text.h"
+#include "support/version.h"
 
 namespace quillo {
 
@@ -15,8 +15,7 @@ constexpr std::string_view Crlf = "\r\n";
 }  // namespace
 
 std::string MadeWithLine() {
-  CutVersionText();  // idempotent; the library start has usually cut it already
-  return ";  Made with Quillo " + VersionText + " by Kel / Tervane ..";
+  return ";  Made with Quillo " + VersionText() + " by Kel / Tervane ..";
 }
 
 std::string DefaultUserDbText() {

@@ -1,6 +1,6 @@
 #include "disasm/disasm_win.h"
 
-#include <vector>
+#include <array>
 
 #include "disasm/ep_listing.h"
 #include "disasm/listing.h"
@@ -11,6 +11,9 @@
 
 namespace quillo {
 
+namespace {
+
+// The window's state; its handles are null while it is closed.
 std::string DisAsmText;    // the signature text shown (file mode: the entry-point bytes)
 std::string DisAsmSource;  // the signature's name, or the file's path
 bool FileMode = false;
@@ -19,16 +22,40 @@ HBRUSH RowBrush = nullptr;  // the list's background, owned by the window
 HWND DisAsmWnd = nullptr;
 HWND DisAsmList = nullptr;
 HWND DisAsmSigEdit = nullptr;
-HWND SaveButton = nullptr;  // the Close button in file mode
+HWND SaveButton = nullptr;
 HWND RefreshButton = nullptr;
+HWND CloseButton = nullptr;  // file mode's only button
 
-namespace {
+LRESULT CALLBACK DisAsmWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-constexpr const char* kClassName = "ShowDisAsmWindowClass";
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
-constexpr COLORREF kBackground = RGB(245, 250, 255);
-constexpr COLORREF kBorder = RGB(224, 223, 227);
+const WindowRecipe DisAsmRecipe = {"ShowDisAsmWindowClass", DisAsmWndProc, CS_DROPSHADOW | CS_PARENTDC,
+                                   WS_EX_TOOLWINDOW, WS_VISIBLE | WS_SYSMENU, 640, 480};
+constexpr COLORREF Background = RGB(245, 250, 255);
+constexpr COLORREF Border = RGB(224, 223, 227);
+
+enum DisAsmFont { TextFont, ButtonFont, ListFont };
+constexpr DWORD ListStyle = WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
+const char* const ListBox = ControlClassNames[ListBoxClass];
+const char* const Button = ControlClassNames[ButtonClass];
+
+// Signature mode: the list, the editable signature, Refresh and Save.
+const ControlRow SigModeControls[] = {
+    {&DisAsmList, ListBox, "", ListStyle, WS_EX_CLIENTEDGE, Fixed(10), Fixed(10), FromEdge(-20), FromEdge(-90), ListFont},
+    {nullptr, ControlClassNames[StaticClass], "Sig :", SS_LEFTNOWORDWRAP, 0, Fixed(10), FromEdge(-66), Fixed(50), Fixed(21), TextFont},
+    {&DisAsmSigEdit, ControlClassNames[EditClass], "", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, Fixed(60), FromEdge(-66), FromEdge(-70), Fixed(21), TextFont},
+    {&RefreshButton, Button, "Refresh", WS_TABSTOP | BS_PUSHBUTTON, 0, FromCentre(-85), FromEdge(-35), Fixed(80), Fixed(25), ButtonFont},
+    {&SaveButton, Button, "Save", WS_TABSTOP | BS_PUSHBUTTON, 0, FromCentre(5), FromEdge(-35), Fixed(80), Fixed(25), ButtonFont},
+};
+
+// File mode: the list and Close.
+const ControlRow FileModeControls[] = {
+    {&DisAsmList, ListBox, "", ListStyle, WS_EX_CLIENTEDGE, Fixed(10), Fixed(10), FromEdge(-20), FromEdge(-55), ListFont},
+    {&CloseButton, Button, "Close", WS_TABSTOP | BS_DEFPUSHBUTTON, 0, FromCentre(-40), FromEdge(-35), Fixed(80), Fixed(25), ButtonFont},
+};
+
+std::span<const ControlRow> Controls() {
+  return FileMode ? std::span<const ControlRow>(FileModeControls) : std::span<const ControlRow>(SigModeControls);
+}
 
 // Fills the list with the lines of a signature text.
 void ListSigTextInList(const std::string& text) {
@@ -36,37 +63,20 @@ void ListSigTextInList(const std::string& text) {
     SendMessageA(DisAsmList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
 }
 
-void CreateControls(HWND window, HFONT textFont, HFONT buttonFont, HFONT listFont) {
-  RECT client;
-  GetClientRect(window, &client);
-  const int cw = client.right - client.left;
-  const int ch = client.bottom - client.top;
-  constexpr DWORD kListStyle = WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
-  DisAsmList = MakeControl(window, ControlClassNames[kListBox], "", kListStyle, WS_EX_CLIENTEDGE, 10, 10, cw - 20,
-                           FileMode ? ch - 55 : ch - 90, listFont);
-  if (FileMode) {
-    SaveButton = MakeControl(window, ControlClassNames[kButton], "Close", WS_TABSTOP | BS_DEFPUSHBUTTON, 0,
-                             cw / 2 - 40, ch - 35, 80, 25, buttonFont);
-    return;
-  }
-  MakeControl(window, ControlClassNames[kStatic], "Sig :", SS_LEFTNOWORDWRAP, 0, 10, ch - 66, 50, 21, textFont);
-  DisAsmSigEdit = MakeControl(window, ControlClassNames[kEdit], "", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 60,
-                              ch - 66, cw - 70, 21, textFont);
-  RefreshButton = MakeControl(window, ControlClassNames[kButton], "Refresh", WS_TABSTOP | BS_PUSHBUTTON, 0,
-                              cw / 2 - 85, ch - 35, 80, 25, buttonFont);
-  SaveButton = MakeControl(window, ControlClassNames[kButton], "Save", WS_TABSTOP | BS_PUSHBUTTON, 0, cw / 2 + 5,
-                           ch - 35, 80, 25, buttonFont);
-}
-
+// Save hands the edited signature back; Close only closes.
 void OnSave() {
-  if (!FileMode) DisAsmText = GetWindowString(DisAsmSigEdit);
+  DisAsmText = GetWindowString(DisAsmSigEdit);
   SendMessageA(DisAsmWnd, WM_CLOSE, 0, 0);
 }
+
+void OnClose() { SendMessageA(DisAsmWnd, WM_CLOSE, 0, 0); }
 
 void OnRefresh() {
   SendMessageA(DisAsmList, LB_RESETCONTENT, 0, 0);
   ListSigTextInList(GetWindowString(DisAsmSigEdit));
 }
+
+const CommandRow DisAsmCommands[] = {{&SaveButton, OnSave}, {&RefreshButton, OnRefresh}, {&CloseButton, OnClose}};
 
 void OnDrawItem(const DRAWITEMSTRUCT* item) {
   if (item->itemID == static_cast<UINT>(-1)) return;  // an empty list with the focus
@@ -77,29 +87,21 @@ void OnDrawItem(const DRAWITEMSTRUCT* item) {
   DrawDisAsmRow(item->hDC, item->rcItem, item->itemID, item->itemState, text, static_cast<int>(length));
 }
 
+void OnCreate() { RowBrush = CreateSolidBrush(Background); }
+
+void OnDestroy() {
+  if (RowBrush) DeleteObject(RowBrush);
+  RowBrush = nullptr;
+  PostQuitMessage(0);
+}
+
 LRESULT CALLBACK DisAsmWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_CREATE:
-      RowBrush = CreateSolidBrush(kBackground);
-      return 0;
-    case WM_DESTROY:
-      if (RowBrush) DeleteObject(RowBrush);
-      RowBrush = nullptr;
-      PostQuitMessage(0);
-      return 0;
-    case WM_COMMAND: {
-      const HWND sender = reinterpret_cast<HWND>(lParam);
-      if (sender == nullptr) break;
-      if (sender == SaveButton) {
-        OnSave();
-        return 0;
-      }
-      if (sender == RefreshButton) {
-        OnRefresh();
-        return 0;
-      }
+    case WM_CREATE: OnCreate(); return 0;
+    case WM_DESTROY: OnDestroy(); return 0;
+    case WM_COMMAND:
+      if (RunCommand(DisAsmCommands, reinterpret_cast<HWND>(lParam))) return 0;
       break;
-    }
     case WM_MEASUREITEM: {
       auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
       if (measure->CtlType != ODT_LISTBOX) break;
@@ -112,12 +114,37 @@ LRESULT CALLBACK DisAsmWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       OnDrawItem(item);
       return 0;
     }
-    case WM_CTLCOLORLISTBOX:
-      return reinterpret_cast<LRESULT>(RowBrush);
-    default:
-      break;
+    case WM_CTLCOLORLISTBOX: return reinterpret_cast<LRESULT>(RowBrush);
+    default: break;
   }
   return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// What the window shows, or false when there is nothing to show.
+bool TakeSource(const std::string& sigText, const std::string& source) {
+  DisAsmSource = source;
+  FileMode = false;
+  StartAddress = SignatureStartAddress;
+  if (!sigText.empty()) {
+    DisAsmText = UpperStr(RemoveChar(sigText, ' '));
+    return !DisAsmText.empty();
+  }
+  if (source.empty() || !IsFile(source)) return false;
+  FileMode = true;
+  return true;
+}
+
+void RunDisAsmWindow(const std::string& sigText, std::span<const HFONT> fonts) {
+  SetWindowTextA(DisAsmWnd, (" DisAsm ..  " + DisAsmSource).c_str());
+  CreateControls(DisAsmWnd, Controls(), fonts);
+  if (FileMode) {
+    DisAsmText = EpBytesTextOfFile(DisAsmSource, StartAddress);
+  } else {
+    SetWindowTextA(DisAsmSigEdit, sigText.c_str());
+  }
+  ListSigTextInList(DisAsmText);
+  SetFocus(FileMode ? CloseButton : DisAsmSigEdit);
+  RunWindowLoop(DisAsmWnd);
 }
 
 }  // namespace
@@ -128,59 +155,30 @@ void DrawDisAsmRow(HDC dc, const RECT& item, UINT index, UINT state, const char*
   const bool marked = (state & ~static_cast<UINT>(ODS_SELECTED)) != 0;
   const COLORREF fill = marked ? (odd ? RGB(215, 250, 215) : RGB(220, 255, 220))
                                : (odd ? RGB(250, 250, 250) : RGB(255, 255, 255));
-  HBRUSH brush = CreateSolidBrush(fill);
-  HPEN pen = CreatePen(PS_SOLID, 0, kBorder);
-  {
-    ScopedSelect selectBrush(dc, brush);
-    ScopedSelect selectPen(dc, pen);
-    // One pixel up and left, so that neighbouring rows share their border lines.
-    Rectangle(dc, item.left - 1, item.top - 1, item.right, item.bottom);
-    RECT textRect = item;
-    textRect.left += 4;
-    textRect.right -= 4;
-    SetBkMode(dc, TRANSPARENT);
-    DrawTextA(dc, text, length, &textRect, DT_VCENTER | DT_SINGLELINE);
-  }
-  if (brush) DeleteObject(brush);
-  if (pen) DeleteObject(pen);
+  const ScopedBrush brush(CreateSolidBrush(fill));
+  const ScopedPen pen(CreatePen(PS_SOLID, 0, Border));
+  const ScopedSelect selectBrush(dc, brush);
+  const ScopedSelect selectPen(dc, pen);
+  // One pixel up and left, so that neighbouring rows share their border lines.
+  Rectangle(dc, item.left - 1, item.top - 1, item.right, item.bottom);
+  RECT textRect = item;
+  textRect.left += 4;
+  textRect.right -= 4;
+  SetBkMode(dc, TRANSPARENT);
+  DrawTextA(dc, text, length, &textRect, DT_VCENTER | DT_SINGLELINE);
 }
 
 std::string ShowDisAsm(HWND owner, const std::string& sigText, const std::string& source) {
-  DisAsmSource = source;
-  FileMode = false;
-  StartAddress = SignatureStartAddress;
-  if (!sigText.empty()) {
-    DisAsmText = UpperStr(RemoveChar(sigText, ' '));
-    if (DisAsmText.empty()) return std::string();
-  } else {
-    if (source.empty() || !IsFile(source)) return std::string();
-    FileMode = true;
-  }
-
-  RegisterWindowClass(kClassName, DisAsmWndProc, CS_DROPSHADOW | CS_PARENTDC);
-  HFONT textFont = MakeFont("Tahoma", -13);
-  HFONT buttonFont = MakeFont("Tahoma", -12);
-  HFONT listFont = MakeFont("Courier New", -11);
-  const POINT at = CenteredOrigin(kWidth, kHeight);
-  DisAsmWnd = CreateWindowExA(WS_EX_TOOLWINDOW, kClassName, " DisAsm ..", WS_VISIBLE | WS_SYSMENU, at.x, at.y, kWidth,
-                              kHeight, owner, nullptr, ModuleInstance, nullptr);
-  if (DisAsmWnd) {
-    SetWindowTextA(DisAsmWnd, (" DisAsm ..  " + source).c_str());
-    CreateControls(DisAsmWnd, textFont, buttonFont, listFont);
-    if (FileMode) {
-      DisAsmText = EpBytesTextOfFile(DisAsmSource, StartAddress);
-    } else {
-      SetWindowTextA(DisAsmSigEdit, sigText.c_str());
-    }
-    ListSigTextInList(DisAsmText);
-    SetFocus(FileMode ? SaveButton : DisAsmSigEdit);
-    RunWindowLoop(DisAsmWnd);
-  }
-  DisAsmWnd = DisAsmList = DisAsmSigEdit = SaveButton = RefreshButton = nullptr;
-  if (textFont) DeleteObject(textFont);
-  if (buttonFont) DeleteObject(buttonFont);
-  if (listFont) DeleteObject(listFont);
-  UnregisterWindowClass(kClassName);
+  if (!TakeSource(sigText, source)) return std::string();
+  const WindowClassScope windowClass(DisAsmRecipe);
+  const ScopedFont textFont(MakeFont("Tahoma", -13));
+  const ScopedFont buttonFont(MakeFont("Tahoma", -12));
+  const ScopedFont listFont(MakeFont("Courier New", -11));
+  DisAsmWnd = CreateRecipeWindow(DisAsmRecipe, " DisAsm ..", owner);
+  if (DisAsmWnd) RunDisAsmWindow(sigText, std::array<HFONT, 3>{textFont, buttonFont, listFont});
+  DisAsmWnd = nullptr;
+  ForgetControls(SigModeControls);
+  ForgetControls(FileModeControls);
   return DisAsmText;
 }
 

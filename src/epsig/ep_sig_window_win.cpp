@@ -108,18 +108,18 @@ void CreateControls(HWND window, HFONT textFont, HFONT buttonFont) {
   const int cw = client.right - client.left;
   const int ch = client.bottom - client.top;
   constexpr DWORD kTab = WS_TABSTOP;
-  FileList = MakeControl(window, ControlClassNames[kListBox], "", WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT,
+  FileList = MakeControl(window, ControlClassNames[ListBoxClass], "", WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT,
                          WS_EX_CLIENTEDGE, 10, 10, cw - 20, ch - 86, textFont);
-  EpSigEdit = MakeControl(window, ControlClassNames[kEdit], "", kTab | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 10, ch - 66,
+  EpSigEdit = MakeControl(window, ControlClassNames[EditClass], "", kTab | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 10, ch - 66,
                           cw - 20, 21, textFont);
-  MakeControl(window, ControlClassNames[kStatic], "Len :", SS_LEFTNOWORDWRAP, 0, 10, ch - 35, 50, 21, textFont);
-  LenEdit = MakeControl(window, ControlClassNames[kEdit], "120", kTab | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 60, ch - 35,
+  MakeControl(window, ControlClassNames[StaticClass], "Len :", SS_LEFTNOWORDWRAP, 0, 10, ch - 35, 50, 21, textFont);
+  LenEdit = MakeControl(window, ControlClassNames[EditClass], "120", kTab | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 60, ch - 35,
                         40, 21, textFont);
-  PickButton = MakeControl(window, ControlClassNames[kButton], "Pick Files", kTab | BS_PUSHBUTTON, 0, cw / 2 - 130,
+  PickButton = MakeControl(window, ControlClassNames[ButtonClass], "Pick Files", kTab | BS_PUSHBUTTON, 0, cw / 2 - 130,
                            ch - 35, 80, 25, buttonFont);
-  ScanButton = MakeControl(window, ControlClassNames[kButton], "Scan", kTab | BS_DEFPUSHBUTTON, 0, cw / 2 - 40,
+  ScanButton = MakeControl(window, ControlClassNames[ButtonClass], "Scan", kTab | BS_DEFPUSHBUTTON, 0, cw / 2 - 40,
                            ch - 35, 80, 25, buttonFont);
-  CloseButton = MakeControl(window, ControlClassNames[kButton], "Close", kTab | BS_PUSHBUTTON, 0, cw / 2 + 50,
+  CloseButton = MakeControl(window, ControlClassNames[ButtonClass], "Close", kTab | BS_PUSHBUTTON, 0, cw / 2 + 50,
                             ch - 35, 80, 25, buttonFont);
 }
 

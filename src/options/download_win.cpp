@@ -16,8 +16,8 @@ namespace quillo {
 namespace {
 
 // No wait for a connection or for more data lasts longer than this.
-constexpr DWORD kNetTimeoutMs = 20000;
-constexpr DWORD kReadChunk = 8192;
+constexpr DWORD NetTimeoutMs = 20000;
+constexpr DWORD ReadChunk = 8192;
 
 // The running download, set by the starting thread before the worker runs.
 struct TDownloadJob {
@@ -27,48 +27,48 @@ struct TDownloadJob {
   HWND notify = nullptr;
   UINT doneMessage = 0;
 };
-TDownloadJob g_job;
-HANDLE g_worker = nullptr;
-std::atomic<int64_t> g_received{0};
-std::atomic<bool> g_succeeded{false};
-HANDLE g_cancel = nullptr;  // manual-reset: set to abandon the download
+TDownloadJob Job;
+HANDLE Worker = nullptr;
+std::atomic<int64_t> Received{0};
+std::atomic<bool> Succeeded{false};
+HANDLE CancelEvent = nullptr;  // manual-reset: set to abandon the download
 
 // The Internet handles work asynchronously, so that every wait of the worker
 // can also end on a cancel: a blocking read cannot be interrupted everywhere.
-// The status callback runs on a system thread; it signals `g_completed` only
+// The status callback runs on a system thread; it signals `CompletedEvent` only
 // for the current download, named by its context number.
-SectionLock g_completionLock;
-DWORD_PTR g_context = 0;       // 0: no download listens
-DWORD_PTR g_lastContext = 0;
-HANDLE g_completed = nullptr;  // auto-reset
-INTERNET_ASYNC_RESULT g_completion = {};
+SectionLock CompletionLock;
+DWORD_PTR ListeningContext = 0;       // 0: no download listens
+DWORD_PTR LastContext = 0;
+HANDLE CompletedEvent = nullptr;  // auto-reset
+INTERNET_ASYNC_RESULT Completion = {};
 
 void CALLBACK OnInternetStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, DWORD) {
   if (status != INTERNET_STATUS_REQUEST_COMPLETE || !info) return;
-  std::lock_guard<SectionLock> guard(g_completionLock);
-  if (context != 0 && context == g_context) {
-    g_completion = *static_cast<const INTERNET_ASYNC_RESULT*>(info);
-    SetEvent(g_completed);
+  std::lock_guard<SectionLock> guard(CompletionLock);
+  if (context != 0 && context == ListeningContext) {
+    Completion = *static_cast<const INTERNET_ASYNC_RESULT*>(info);
+    SetEvent(CompletedEvent);
   }
 }
 
 void Listen(DWORD_PTR context) {
-  std::lock_guard<SectionLock> guard(g_completionLock);
-  g_context = context;
+  std::lock_guard<SectionLock> guard(CompletionLock);
+  ListeningContext = context;
 }
 
 // Waits for the pending call to complete. False when the download was
 // cancelled or the network stayed silent too long. What the result means
 // depends on the call (a query for data reports its byte count in dwError).
 bool AwaitCompletion(INTERNET_ASYNC_RESULT& result) {
-  HANDLE waits[2] = {g_completed, g_cancel};
-  if (WaitForMultipleObjects(2, waits, FALSE, kNetTimeoutMs) != WAIT_OBJECT_0) return false;
-  std::lock_guard<SectionLock> guard(g_completionLock);
-  result = g_completion;
+  HANDLE waits[2] = {CompletedEvent, CancelEvent};
+  if (WaitForMultipleObjects(2, waits, FALSE, NetTimeoutMs) != WAIT_OBJECT_0) return false;
+  std::lock_guard<SectionLock> guard(CompletionLock);
+  result = Completion;
   return true;
 }
 
-bool Cancelled() { return WaitForSingleObject(g_cancel, 0) == WAIT_OBJECT_0; }
+bool Cancelled() { return WaitForSingleObject(CancelEvent, 0) == WAIT_OBJECT_0; }
 
 // Bytes ready to read without waiting; 0 at the end of the body. False on
 // failure, cancel or timeout.
@@ -112,8 +112,8 @@ void ReceiveBody(HINTERNET request, TDownloadResult& result) {
     if (result.status != 200) return;  // an error page is not the database
     QueryNumber(request, HTTP_QUERY_CONTENT_LENGTH, result.declaredLength);
   }
-  AtomicFileWriter file(g_job.target);
-  static char buffer[kReadChunk];  // static, like the query's answer above
+  AtomicFileWriter file(Job.target);
+  static char buffer[ReadChunk];  // static, like the query's answer above
   for (;;) {
     DWORD available = 0;
     if (!AwaitData(request, available)) {
@@ -124,24 +124,24 @@ void ReceiveBody(HINTERNET request, TDownloadResult& result) {
     // That much is buffered already, so the read completes at once.
     static DWORD got;
     got = 0;
-    if (!InternetReadFile(request, buffer, available < kReadChunk ? available : kReadChunk, &got)) {
+    if (!InternetReadFile(request, buffer, available < ReadChunk ? available : ReadChunk, &got)) {
       result.readFailed = true;
       break;
     }
     if (got == 0) break;
     file.Write(std::string_view(buffer, got));
     result.received += got;
-    g_received = result.received;
+    Received = result.received;
   }
   result.written = file.ok();
-  if (DownloadIsComplete(result)) g_succeeded = file.Commit();
+  if (DownloadIsComplete(result)) Succeeded = file.Commit();
   // Otherwise the writer discards its unfinished file.
 }
 
 HINTERNET OpenUrl(HINTERNET session, DWORD_PTR context) {
   // Always from the server: a cached copy would be an old database.
   const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE;
-  HINTERNET request = InternetOpenUrlA(session, g_job.url.c_str(), nullptr, 0, flags, context);
+  HINTERNET request = InternetOpenUrlA(session, Job.url.c_str(), nullptr, 0, flags, context);
   if (request || GetLastError() != ERROR_IO_PENDING) return request;
   // A handle that arrives after a cancel or a timeout is closed with its session.
   INTERNET_ASYNC_RESULT result;
@@ -160,7 +160,7 @@ void DownloadWorker(void* param) {
   TDownloadResult result;
   HINTERNET request = nullptr;
   HINTERNET session =
-      InternetOpenA(g_job.agent.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, INTERNET_FLAG_ASYNC);
+      InternetOpenA(Job.agent.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, INTERNET_FLAG_ASYNC);
   if (session) {
     Listen(context);
     InternetSetStatusCallbackA(session, OnInternetStatus);
@@ -173,7 +173,7 @@ void DownloadWorker(void* param) {
   Listen(0);  // from here on no callback touches the events
   CloseQuietly(request);
   CloseQuietly(session);
-  PostMessageA(g_job.notify, g_job.doneMessage, 0, 0);
+  PostMessageA(Job.notify, Job.doneMessage, 0, 0);
 }
 
 // Waits for the thread to end while this thread's windows go on working. A
@@ -200,7 +200,7 @@ void WaitDispatching(HANDLE thread) {
 }
 
 void ReleaseWorker() {
-  for (HANDLE* handle : {&g_worker, &g_cancel, &g_completed}) {
+  for (HANDLE* handle : {&Worker, &CancelEvent, &CompletedEvent}) {
     if (*handle) CloseHandle(*handle);
     *handle = nullptr;
   }
@@ -209,39 +209,39 @@ void ReleaseWorker() {
 }  // namespace
 
 bool StartDownload(const std::string& url, const std::string& target, HWND notify, UINT doneMessage) {
-  if (g_worker) return false;
-  g_job.url = url;
-  g_job.target = target;
-  g_job.agent = DownloadAgentName();
-  g_job.notify = notify;
-  g_job.doneMessage = doneMessage;
-  g_received = 0;
-  g_succeeded = false;
-  g_cancel = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  g_completed = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-  const DWORD_PTR context = ++g_lastContext;
-  if (g_cancel && g_completed &&
-      RunThread(DownloadWorker, false, reinterpret_cast<void*>(context), 0, &g_worker))
+  if (Worker) return false;
+  Job.url = url;
+  Job.target = target;
+  Job.agent = DownloadAgentName();
+  Job.notify = notify;
+  Job.doneMessage = doneMessage;
+  Received = 0;
+  Succeeded = false;
+  CancelEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  CompletedEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  const DWORD_PTR context = ++LastContext;
+  if (CancelEvent && CompletedEvent &&
+      RunThread(DownloadWorker, false, reinterpret_cast<void*>(context), 0, &Worker))
     return true;
   ReleaseWorker();
   return false;
 }
 
-bool DownloadRunning() { return g_worker != nullptr; }
+bool DownloadRunning() { return Worker != nullptr; }
 
-int64_t DownloadedBytes() { return g_received; }
+int64_t DownloadedBytes() { return Received; }
 
 bool FinishDownload() {
-  if (!g_worker) return false;
-  WaitForSingleObject(g_worker, INFINITE);  // it has posted its last message
+  if (!Worker) return false;
+  WaitForSingleObject(Worker, INFINITE);  // it has posted its last message
   ReleaseWorker();
-  return g_succeeded;
+  return Succeeded;
 }
 
 void CancelDownload() {
-  if (!g_worker) return;
-  SetEvent(g_cancel);
-  WaitDispatching(g_worker);
+  if (!Worker) return;
+  SetEvent(CancelEvent);
+  WaitDispatching(Worker);
   ReleaseWorker();
 }
 

@@ -9,8 +9,8 @@ namespace quillo {
 
 namespace {
 
-constexpr const char* kManifestName = "MANIFEST";
-LPCSTR const kManifestType = MAKEINTRESOURCEA(24);
+constexpr const char* ManifestName = "MANIFEST";
+LPCSTR const ManifestType = MAKEINTRESOURCEA(24);
 
 struct TFound {
   HRSRC resource = nullptr;
@@ -22,7 +22,7 @@ BOOL CALLBACK TakeFirstLanguage(HMODULE module, LPCSTR type, LPCSTR name, WORD l
 }
 
 BOOL CALLBACK MatchName(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR param) {
-  if (IS_INTRESOURCE(name) || CompareNoCase(name, kManifestName) != 0) return TRUE;
+  if (IS_INTRESOURCE(name) || CompareNoCase(name, ManifestName) != 0) return TRUE;
   EnumResourceLanguagesA(module, type, name, TakeFirstLanguage, param);
   return reinterpret_cast<TFound*>(param)->resource == nullptr;
 }
@@ -31,7 +31,7 @@ BOOL CALLBACK MatchName(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR param)
 
 const void* ManifestResource(size_t* size) {
   TFound found;
-  EnumResourceNamesA(ModuleInstance, kManifestType, MatchName, reinterpret_cast<LONG_PTR>(&found));
+  EnumResourceNamesA(ModuleInstance, ManifestType, MatchName, reinterpret_cast<LONG_PTR>(&found));
   if (!found.resource) return nullptr;
   HGLOBAL loaded = LoadResource(ModuleInstance, found.resource);
   const void* bytes = loaded ? LockResource(loaded) : nullptr;

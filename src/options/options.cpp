@@ -23,7 +23,7 @@ struct TSetting {
   bool saved;  // written by the options window's Save
 };
 
-constexpr TSetting kSettings[] = {
+constexpr TSetting Settings[] = {
     {"FontName", SettingType::Text, &TOptions::FontName, nullptr, nullptr, true},
     {"FontSize", SettingType::Int32, nullptr, &TOptions::FontSize, nullptr, true},
     {"FontHeight", SettingType::Text, &TOptions::FontHeight, nullptr, nullptr, true},
@@ -31,7 +31,7 @@ constexpr TSetting kSettings[] = {
     {"DownloadUrl", SettingType::Text, &TOptions::DownloadUrl, nullptr, nullptr, false},
 };
 
-const TOptions kDefaults;
+const TOptions Defaults;
 
 void ApplySetting(const TSetting& s, const std::string& text, TOptions& options) {
   switch (s.type) {
@@ -40,7 +40,7 @@ void ApplySetting(const TSetting& s, const std::string& text, TOptions& options)
       break;
     case SettingType::Int32: {
       // The field keeps the low 32 bits of whatever 64-bit number parses.
-      const int64_t value = StrToInt64Or(text, kDefaults.*s.number);
+      const int64_t value = StrToInt64Or(text, Defaults.*s.number);
       options.*s.number = static_cast<int32_t>(static_cast<uint32_t>(value));
       break;
     }
@@ -65,14 +65,14 @@ std::string SettingText(const TSetting& s, const TOptions& options) {
 }  // namespace
 
 void LoadOptions(const TSettingsStore& store, TOptions& options) {
-  for (const TSetting& s : kSettings) {
+  for (const TSetting& s : Settings) {
     const std::string text = store.Read(s.name);
     if (!text.empty()) ApplySetting(s, text, options);
   }
 }
 
 bool SaveOptions(const TSettingsStore& store, const TOptions& options) {
-  for (const TSetting& s : kSettings) {
+  for (const TSetting& s : Settings) {
     if (s.saved && !store.Write(s.name, SettingText(s, options))) return false;
   }
   return true;

@@ -5,6 +5,7 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -15,7 +16,6 @@
 #include "options/options.h"
 #include "options/options_registry_win.h"
 #include "support/files.h"
-#include "support/module_win.h"
 #include "support/text.h"
 #include "support/window_recipe_win.h"
 
@@ -23,38 +23,40 @@ namespace quillo {
 
 namespace {
 
-constexpr const char* kOptionsClass = "SigEditorOptionsWindowClass";
-constexpr UINT kDownloadDone = WM_APP + 1;
-constexpr UINT_PTR kProgressTimer = 1;
-constexpr UINT kProgressEveryMs = 100;
+constexpr UINT DownloadDone = WM_APP + 1;
+constexpr UINT_PTR ProgressTimer = 1;
+constexpr UINT ProgressEveryMs = 100;
 
-const char* const kAddThemes = "Add XP Themes ..";
-const char* const kAddThemesAgain = "Add XP Themes To Plugin ..";
-const char* const kRemoveThemes = "Remove XP Themes ..";
-const char* const kCannotDownload = "Cannot download UserDB .. :(";
+const char* const AddThemes = "Add XP Themes ..";
+const char* const AddThemesAgain = "Add XP Themes To Plugin ..";
+const char* const RemoveThemes = "Remove XP Themes ..";
+const char* const CannotDownload = "Cannot download UserDB .. :(";
 
-// Valid while the window is open.
-HWND g_window = nullptr;
-HWND g_mainWindow = nullptr;
-HWND g_list = nullptr;
-HWND g_fontButton = nullptr;
-HWND g_fontLabel = nullptr;
-HWND g_downloadButton = nullptr;
-HWND g_statusLabel = nullptr;
-HWND g_themesButton = nullptr;
-HWND g_themesLabel = nullptr;
-HWND g_onTopButton = nullptr;
-HWND g_onTopLabel = nullptr;
-HWND g_saveButton = nullptr;
-HFONT g_labelFont = nullptr;
-HFONT g_buttonFont = nullptr;
+LRESULT CALLBACK OptionsWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+const WindowRecipe OptionsRecipe = {"SigEditorOptionsWindowClass", OptionsWndProc, CS_DROPSHADOW | CS_PARENTDC,
+                                    WS_EX_TOOLWINDOW, WS_VISIBLE | WS_SYSMENU, 400, 240};
+
+// The window's state; the handles are valid while it is open.
+HWND OptionsWnd = nullptr;
+HWND EditorWnd = nullptr;  // the owner, placed again by Stay On Top
+HWND EditorList = nullptr;  // told about a new font
+HWND FontButton = nullptr;
+HWND FontLabel = nullptr;
+HWND DownloadButton = nullptr;
+HWND StatusLabel = nullptr;
+HWND ThemesButton = nullptr;
+HWND ThemesLabel = nullptr;
+HWND OnTopButton = nullptr;
+HWND OnTopLabel = nullptr;
+HWND SaveButton = nullptr;
 bool XPThemes = false;
-bool g_onTopToggled = false;
+bool OnTopToggled = false;
 
 std::string FontLabelText() { return Options.FontName + ", " + Int64ToStr(Options.FontSize); }
 
 void Inform(const char* caption, const std::string& text, UINT icon = MB_ICONINFORMATION) {
-  MessageBoxA(g_window, text.c_str(), caption, MB_OK | icon);
+  MessageBoxA(OptionsWnd, text.c_str(), caption, MB_OK | icon);
 }
 
 // ---- Choose Font ----
@@ -62,28 +64,28 @@ void Inform(const char* caption, const std::string& text, UINT icon = MB_ICONINF
 // The list is told it moved so that it asks its parent for the row height
 // again, which the editor answers from the new font.
 void RemeasureList() {
-  if (!IsWindow(g_list)) return;
+  if (!IsWindow(EditorList)) return;
   RECT rect;
-  GetWindowRect(g_list, &rect);
+  GetWindowRect(EditorList, &rect);
   WINDOWPOS pos = {};
   pos.x = rect.left;
   pos.y = rect.top;
   pos.cx = rect.right - rect.left;
   pos.cy = rect.bottom - rect.top;
   pos.flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
-  SendMessageA(g_list, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
-  RedrawWindow(g_list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  SendMessageA(EditorList, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+  RedrawWindow(EditorList, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
 void OnChooseFont() {
-  HDC dc = GetDC(g_list);
+  const ScopedWindowDc dc(EditorList);
   LOGFONTA font = {};
   const size_t faceLength = std::min(Options.FontName.size(), sizeof font.lfFaceName - 1);
   std::memcpy(font.lfFaceName, Options.FontName.data(), faceLength);
   font.lfHeight = static_cast<LONG>(StrToInt64Or(Options.FontHeight, 0));
   CHOOSEFONTA choose = {};
   choose.lStructSize = sizeof choose;
-  choose.hwndOwner = g_window;
+  choose.hwndOwner = OptionsWnd;
   choose.hDC = dc;
   choose.lpLogFont = &font;
   // Tenths of a point; a size read from the registry may be any 32-bit number.
@@ -94,35 +96,34 @@ void OnChooseFont() {
     Options.FontSize = choose.iPointSize != 0 ? choose.iPointSize / 10 : 12;
     Options.FontHeight = Int64ToStr(font.lfHeight);
     RemeasureList();
-    SetWindowTextA(g_fontLabel, FontLabelText().c_str());
+    SetWindowTextA(FontLabel, FontLabelText().c_str());
   }
-  ReleaseDC(g_list, dc);
 }
 
 // ---- Download UserDB ----
 
 void OnDownload() {
   if (DownloadRunning()) return;  // the label shows the one under way
-  SetWindowTextA(g_statusLabel, "Trying to connect ..");
-  if (!StartDownload(Options.DownloadUrl, DownloadTargetPath(), g_window, kDownloadDone)) {
-    SetWindowTextA(g_statusLabel, kCannotDownload);
+  SetWindowTextA(StatusLabel, "Trying to connect ..");
+  if (!StartDownload(Options.DownloadUrl, DownloadTargetPath(), OptionsWnd, DownloadDone)) {
+    SetWindowTextA(StatusLabel, CannotDownload);
     return;
   }
-  SetTimer(g_window, kProgressTimer, kProgressEveryMs, nullptr);
+  SetTimer(OptionsWnd, ProgressTimer, ProgressEveryMs, nullptr);
 }
 
 void OnDownloadProgress() {
   if (const int64_t bytes = DownloadedBytes(); bytes > 0)
-    SetWindowTextA(g_statusLabel, DownloadProgressText(bytes).c_str());
+    SetWindowTextA(StatusLabel, DownloadProgressText(bytes).c_str());
 }
 
 void OnDownloadDone() {
-  KillTimer(g_window, kProgressTimer);
+  KillTimer(OptionsWnd, ProgressTimer);
   if (!FinishDownload()) {
-    SetWindowTextA(g_statusLabel, kCannotDownload);
+    SetWindowTextA(StatusLabel, CannotDownload);
     return;
   }
-  SetWindowTextA(g_statusLabel, "Downloaded UserDB.ZIP .. :)");
+  SetWindowTextA(StatusLabel, "Downloaded UserDB.ZIP .. :)");
   Inform("Info", "Saved UserDB.ZIP to " + ExtractFolder(DownloadTargetPath()) +
                      "\r\nExtract the UserDB.TXT and drop it onto the Quillo main window to import the signatures!");
 }
@@ -143,41 +144,38 @@ void OnThemes() {
   // The state follows the file, so that the next press undoes what is there.
   XPThemes = IsFile(path);
   if (!done) {
-    SetWindowTextA(g_themesLabel, XPThemes ? kRemoveThemes : kAddThemes);
+    SetWindowTextA(ThemesLabel, XPThemes ? RemoveThemes : AddThemes);
     Inform("Error!", (removing ? "Cannot remove " : "Cannot write ") + path, MB_ICONERROR);
     return;
   }
-  SetWindowTextA(g_themesLabel, removing ? kAddThemesAgain : kRemoveThemes);
+  SetWindowTextA(ThemesLabel, removing ? AddThemesAgain : RemoveThemes);
   Inform("Info..", "Please restart Vorn to see changes ..");
 }
 
 // ---- Stay On Top, Save ----
 
 void PlaceMainWindow() {
-  SetWindowPos(g_mainWindow, Options.OnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+  SetWindowPos(EditorWnd, Options.OnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void OnStayOnTop() {
   Options.OnTop = !Options.OnTop;
-  g_onTopToggled = true;
-  SetWindowTextA(g_onTopLabel, BoolToYesNo(Options.OnTop));
+  OnTopToggled = true;
+  SetWindowTextA(OnTopLabel, BoolToYesNo(Options.OnTop));
   PlaceMainWindow();
 }
 
 void OnSave() {
-  SaveOptions(g_window);  // tells the user itself when it fails
-  SendMessageA(g_window, WM_CLOSE, 0, 0);
+  SaveOptions(OptionsWnd);  // tells the user itself when it fails
+  SendMessageA(OptionsWnd, WM_CLOSE, 0, 0);
 }
 
-void OnCommand(HWND control) {
-  if (!control) return;
-  if (control == g_fontButton) OnChooseFont();
-  else if (control == g_downloadButton) OnDownload();
-  else if (control == g_themesButton) OnThemes();
-  else if (control == g_onTopButton) OnStayOnTop();
-  else if (control == g_saveButton) OnSave();
-}
+const CommandRow OptionsCommands[] = {{&FontButton, OnChooseFont},
+                                      {&DownloadButton, OnDownload},
+                                      {&ThemesButton, OnThemes},
+                                      {&OnTopButton, OnStayOnTop},
+                                      {&SaveButton, OnSave}};
 
 void OnDrawItem(const DRAWITEMSTRUCT* item) {
   const HFONT font = reinterpret_cast<HFONT>(SendMessageA(item->hwndItem, WM_GETFONT, 0, 0));
@@ -194,12 +192,12 @@ LRESULT CALLBACK OptionsWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
       OnDrawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return 0;
     case WM_COMMAND:
-      OnCommand(reinterpret_cast<HWND>(lParam));
+      RunCommand(OptionsCommands, reinterpret_cast<HWND>(lParam));
       return 0;
     case WM_TIMER:
-      if (wParam == kProgressTimer) OnDownloadProgress();
+      if (wParam == ProgressTimer) OnDownloadProgress();
       return 0;
-    case kDownloadDone:
+    case DownloadDone:
       OnDownloadDone();
       return 0;
     default:
@@ -209,61 +207,53 @@ LRESULT CALLBACK OptionsWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 // ---- building ----
 
-HWND MakeLabel(const char* text, int x, int y, int width, int height) {
-  return MakeControl(g_window, ControlClassNames[kStatic], text, SS_OWNERDRAW, WS_EX_STATICEDGE, x, y, width, height,
-                     g_labelFont);
-}
+enum OptionsFont { LabelFont, ButtonFont };
 
-HWND MakeButton(const char* text, DWORD style, int x, int y, int width, int height) {
-  return MakeControl(g_window, ControlClassNames[kButton], text, style | WS_TABSTOP, 0, x, y, width, height,
-                     g_buttonFont);
-}
-
-void MakeControls() {
-  RECT client;
-  GetClientRect(g_window, &client);
-  const int w = client.right;
-  const int h = client.bottom;
-  MakeLabel("", 10, 10, w - 20, h - 50);  // the panel behind the rows
-  g_fontButton = MakeButton("Choose Font", BS_PUSHBUTTON, 20, 20, 150, 25);
-  g_fontLabel = MakeLabel(FontLabelText().c_str(), 180, 20, w - 200, 25);
-  g_downloadButton = MakeButton("Download UserDB", BS_PUSHBUTTON, 20, 60, 150, 25);
-  g_statusLabel = MakeLabel("...", 180, 60, w - 200, 25);
-  g_themesButton = MakeButton("XP Themed Controls", BS_PUSHBUTTON, 20, 100, 150, 25);
+// The rows of buttons, each with the label that shows its setting, on a
+// panel; the labels show the settings as the window opens.
+void CreateOptionsControls(std::span<const HFONT> fonts) {
+  constexpr DWORD Label = SS_OWNERDRAW;
+  constexpr DWORD Push = BS_PUSHBUTTON | WS_TABSTOP;
+  const char* const Static = ControlClassNames[StaticClass];
+  const char* const Button = ControlClassNames[ButtonClass];
+  const std::string fontText = FontLabelText();
   XPThemes = IsFile(ManifestPath());
-  g_themesLabel = MakeLabel(XPThemes ? kRemoveThemes : kAddThemes, 180, 100, w - 200, 25);
-  g_onTopButton = MakeButton("Stay On Top", BS_PUSHBUTTON, 20, 140, 150, 25);
-  g_onTopLabel = MakeLabel(BoolToYesNo(Options.OnTop), 180, 140, w - 200, 25);
-  g_saveButton = MakeButton("Save", BS_DEFPUSHBUTTON, w / 2 - 50, h - 33, 100, 25);
+  const ControlRow rows[] = {
+      {nullptr, Static, "", Label, WS_EX_STATICEDGE, Fixed(10), Fixed(10), FromEdge(-20), FromEdge(-50), LabelFont},
+      {&FontButton, Button, "Choose Font", Push, 0, Fixed(20), Fixed(20), Fixed(150), Fixed(25), ButtonFont},
+      {&FontLabel, Static, fontText.c_str(), Label, WS_EX_STATICEDGE, Fixed(180), Fixed(20), FromEdge(-200), Fixed(25), LabelFont},
+      {&DownloadButton, Button, "Download UserDB", Push, 0, Fixed(20), Fixed(60), Fixed(150), Fixed(25), ButtonFont},
+      {&StatusLabel, Static, "...", Label, WS_EX_STATICEDGE, Fixed(180), Fixed(60), FromEdge(-200), Fixed(25), LabelFont},
+      {&ThemesButton, Button, "XP Themed Controls", Push, 0, Fixed(20), Fixed(100), Fixed(150), Fixed(25), ButtonFont},
+      {&ThemesLabel, Static, XPThemes ? RemoveThemes : AddThemes, Label, WS_EX_STATICEDGE, Fixed(180), Fixed(100), FromEdge(-200), Fixed(25), LabelFont},
+      {&OnTopButton, Button, "Stay On Top", Push, 0, Fixed(20), Fixed(140), Fixed(150), Fixed(25), ButtonFont},
+      {&OnTopLabel, Static, BoolToYesNo(Options.OnTop), Label, WS_EX_STATICEDGE, Fixed(180), Fixed(140), FromEdge(-200), Fixed(25), LabelFont},
+      {&SaveButton, Button, "Save", BS_DEFPUSHBUTTON | WS_TABSTOP, 0, FromCentre(-50), FromEdge(-33), Fixed(100), Fixed(25), ButtonFont},
+  };
+  CreateControls(OptionsWnd, rows, fonts);
 }
 
 }  // namespace
 
 void ShowOptionsWindow(HWND owner, HWND list) {
-  if (g_window) return;  // one window on these globals (the editor fronts an open one)
-  g_mainWindow = owner;
-  g_list = list;
-  g_onTopToggled = false;
-  RegisterWindowClass(kOptionsClass, OptionsWndProc, CS_DROPSHADOW | CS_PARENTDC);
-  g_labelFont = MakeFont("Tahoma", -13);
-  g_buttonFont = MakeFont("Tahoma", -12);
-  const POINT at = CenteredOrigin(400, 240);
-  g_window = CreateWindowExA(WS_EX_TOOLWINDOW, kOptionsClass, " Options..", WS_VISIBLE | WS_SYSMENU, at.x, at.y, 400,
-                             240, owner, nullptr, ModuleInstance, nullptr);
-  if (g_window) {
-    MakeControls();
-    SetFocus(g_saveButton);
-    RunWindowLoop(g_window);
+  if (OptionsWnd) return;  // one window on these globals (the editor fronts an open one)
+  EditorWnd = owner;
+  EditorList = list;
+  OnTopToggled = false;
+  const WindowClassScope windowClass(OptionsRecipe);
+  const ScopedFont labelFont(MakeFont("Tahoma", -13));
+  const ScopedFont buttonFont(MakeFont("Tahoma", -12));
+  OptionsWnd = CreateRecipeWindow(OptionsRecipe, " Options..", owner);
+  if (OptionsWnd) {
+    CreateOptionsControls(std::array<HFONT, 2>{labelFont, buttonFont});
+    SetFocus(SaveButton);
+    RunWindowLoop(OptionsWnd);
   }
   CancelDownload();  // a download still under way ends with its window
   // Some systems leave an owner's z-order alone while it has an owned window
   // open; placing it again now that this one is gone settles it everywhere.
-  if (g_onTopToggled && IsWindow(g_mainWindow)) PlaceMainWindow();
-  g_window = nullptr;
-  DeleteObject(g_labelFont);
-  DeleteObject(g_buttonFont);
-  g_labelFont = g_buttonFont = nullptr;
-  UnregisterWindowClass(kOptionsClass);
+  if (OnTopToggled && IsWindow(EditorWnd)) PlaceMainWindow();
+  OptionsWnd = nullptr;
 }
 
 }  // namespace quillo

@@ -10,7 +10,7 @@ namespace {
 // Touched by one scroller at a time: seeded before its thread starts.
 std::minstd_rand StarGenerator;
 
-constexpr int kLens = 900;
+constexpr int Lens = 900;
 
 void PlaceOnArea(TStar& star, int width, int height) {
   star.x = StarRandom(width) - width / 2;
@@ -29,16 +29,16 @@ int StarRandom(int n) {
 void PlaceStars(TStarField& stars, int width, int height) {
   for (TStar& star : stars) {
     PlaceOnArea(star, width, height);
-    star.z = StarRandom(kStarFarthest) + 1;
+    star.z = StarRandom(StarFarthest) + 1;
   }
 }
 
 void MoveStars(TStarField& stars, int width, int height) {
   for (TStar& star : stars) {
-    star.z -= kStarSpeed;
+    star.z -= StarSpeed;
     if (star.z <= 0) {
       PlaceOnArea(star, width, height);
-      star.z = kStarFarthest;
+      star.z = StarFarthest;
     }
   }
 }
@@ -46,8 +46,8 @@ void MoveStars(TStarField& stars, int width, int height) {
 bool ProjectStar(const TStar& star, int width, int height, int* sx, int* sy) {
   if (star.z <= 0) return false;
   const double z = star.z;
-  const int x = static_cast<int>(std::lrint(static_cast<int32_t>(star.x * kLens) / z)) + width / 2;
-  const int y = static_cast<int>(std::lrint(static_cast<int32_t>(star.y * kLens) / z)) + height / 2 + kStarCentreDy;
+  const int x = static_cast<int>(std::lrint(static_cast<int32_t>(star.x * Lens) / z)) + width / 2;
+  const int y = static_cast<int>(std::lrint(static_cast<int32_t>(star.y * Lens) / z)) + height / 2 + StarCentreDy;
   if (x < 0 || x > width || y < 0 || y > height) return false;
   *sx = x;
   *sy = y;

@@ -7,10 +7,10 @@
 
 namespace quillo {
 
-constexpr int kStarCount = 1500;
-constexpr int kStarFarthest = 1000;
-constexpr int kStarSpeed = 20;      // depth lost per frame
-constexpr int kStarCentreDy = -70;  // the field's vanishing point sits above the middle
+constexpr int StarCount = 1500;
+constexpr int StarFarthest = 1000;
+constexpr int StarSpeed = 20;      // depth lost per frame
+constexpr int StarCentreDy = -70;  // the field's vanishing point sits above the middle
 
 // Position relative to the area's centre, and depth (1 to 1000).
 struct TStar {
@@ -18,7 +18,7 @@ struct TStar {
   int32_t y;
   int32_t z;
 };
-using TStarField = std::array<TStar, kStarCount>;
+using TStarField = std::array<TStar, StarCount>;
 
 // Seeds the generator behind the star positions (once per opening).
 void SeedStarRandom(uint32_t seed);

@@ -46,26 +46,22 @@ std::string CreditText =
     "\r\n\r\n\r\n\r\n\r\n"
     "\r\n\r\n\r\n\r\n\r\n";
 
-std::string AboutVersion = "v2.00.0000";
-
-std::string AboutVersionLine(const std::string& fullVersion) {
-  std::string line = fullVersion;
-  while (CountChar('.', line) == 2) line.pop_back();
-  if (fullVersion.find(".0000") == std::string::npos) {
-    const std::string_view build =
-        fullVersion.size() >= 4 ? std::string_view(fullVersion).substr(fullVersion.size() - 4) : fullVersion;
+std::string AboutVersionLine(std::string_view fullVersion) {
+  std::string line = CutVersion(fullVersion);
+  if (fullVersion.find(".0000") == std::string_view::npos) {
+    const std::string_view build = fullVersion.size() >= 4 ? fullVersion.substr(fullVersion.size() - 4) : fullVersion;
     line += " Build " + Int64ToStr(StrToInt64Or(build, 0));
   }
   return line;
 }
 
-void PutVersionIntoCredits() {
-  CreditText = ReplaceAllNoCase("%VER%", AboutVersionLine(AboutVersion), CreditText);
+void PutVersionIntoCredits(std::string_view fullVersion) {
+  CreditText = ReplaceAllNoCase("%VER%", AboutVersionLine(fullVersion), CreditText);
 }
 
 std::string PrepareScrollText(std::string_view credits) {
-  const std::string smileys = ReplaceAllNoCase(":)", std::string(1, kSmileyMark), UpperStr(credits));
-  return ReplaceAllNoCase("<HL>", std::string(1, kRuleMark), smileys);
+  const std::string smileys = ReplaceAllNoCase(":)", std::string(1, SmileyMark), UpperStr(credits));
+  return ReplaceAllNoCase("<HL>", std::string(1, RuleMark), smileys);
 }
 
 int GlyphIndex(char c) {
@@ -75,42 +71,42 @@ int GlyphIndex(char c) {
 
 namespace {
 
-constexpr int kLineSteps = 11;
-constexpr int kSmileyLineSteps = 22;
-constexpr int kRuleLineSteps = 50;
-constexpr int kSmileyTextDrop = 6;  // text beside a smiley sits lower, level with its middle
-constexpr int kRuleDrop = 25;       // a rule lies in the middle of its band
-constexpr int kSmileyExtra = 12;    // a smiley advances 21 pixels in all
+constexpr int LineSteps = 11;
+constexpr int SmileyLineSteps = 22;
+constexpr int RuleLineSteps = 50;
+constexpr int SmileyTextDrop = 6;  // text beside a smiley sits lower, level with its middle
+constexpr int RuleDrop = 25;       // a rule lies in the middle of its band
+constexpr int SmileyExtra = 12;    // a smiley advances 21 pixels in all
 
 }  // namespace
 
 TLineLayout LayOutLine(std::string_view line, int areaWidth) {
-  TLineLayout layout{{}, kLineSteps};
+  TLineLayout layout{{}, LineSteps};
   if (line.empty()) return layout;
   int x = areaWidth / 2;
   int dy = 0;
-  const int smileys = CountText(std::string(1, kSmileyMark), line);
-  const int rules = CountText(std::string(1, kRuleMark), line);
+  const int smileys = CountText(std::string(1, SmileyMark), line);
+  const int rules = CountText(std::string(1, RuleMark), line);
   const int glyphs = static_cast<int>(line.size()) - smileys - rules;
-  if (glyphs > 0) x = kCharAdvance * glyphs < areaWidth ? x - kCharAdvance * glyphs / 2 : 0;
+  if (glyphs > 0) x = CharAdvance * glyphs < areaWidth ? x - CharAdvance * glyphs / 2 : 0;
   if (smileys > 0) {
-    dy = kSmileyTextDrop;
-    x -= (kSmileySize / 2) * smileys;
+    dy = SmileyTextDrop;
+    x -= (SmileySize / 2) * smileys;
   }
-  if (rules > 0) x -= kRuleWidth / 2;
+  if (rules > 0) x -= RuleWidth / 2;
   for (char c : line) {
     if (const int glyph = GlyphIndex(c); glyph >= 0) {
       layout.draws.push_back({TLineDrawKind::Glyph, x, dy, glyph});
-    } else if (c == kSmileyMark) {
+    } else if (c == SmileyMark) {
       layout.draws.push_back({TLineDrawKind::Smiley, x, 0, -1});
-      x += kSmileyExtra;
-      layout.steps = kSmileyLineSteps;
-    } else if (c == kRuleMark) {
-      layout.draws.push_back({TLineDrawKind::Rule, x, kRuleDrop, -1});
-      layout.steps = kRuleLineSteps;
+      x += SmileyExtra;
+      layout.steps = SmileyLineSteps;
+    } else if (c == RuleMark) {
+      layout.draws.push_back({TLineDrawKind::Rule, x, RuleDrop, -1});
+      layout.steps = RuleLineSteps;
       break;
     }
-    x += kCharAdvance;
+    x += CharAdvance;
   }
   return layout;
 }

@@ -7,35 +7,36 @@
 #include <string_view>
 #include <vector>
 
+#include "support/version.h"
+
 namespace quillo {
 
 // The credits, lines ended by CR LF. "%VER%" is replaced by the version line
 // at the first opening of the about window and stays replaced.
 extern std::string CreditText;
-// The full version, "v2.00.0000"; its last four digits are the build.
-extern std::string AboutVersion;
 
 // "v2.00" from "v2.00.0000"; a build other than 0000 adds " Build " and its
 // number ("v2.00.0012" gives "v2.00 Build 12"; digits that are no number, 0).
-std::string AboutVersionLine(const std::string& fullVersion);
-// Replaces every "%VER%" in CreditText by the version line of AboutVersion.
-void PutVersionIntoCredits();
+std::string AboutVersionLine(std::string_view fullVersion);
+// Replaces every "%VER%" in CreditText by the version line of `fullVersion`
+// (the library's AboutVersion).
+void PutVersionIntoCredits(std::string_view fullVersion = AboutVersion);
 
 // Markup after preparation: a smiley picture, a separator rule.
-constexpr char kSmileyMark = '\x01';
-constexpr char kRuleMark = '\x02';
+constexpr char SmileyMark = '\x01';
+constexpr char RuleMark = '\x02';
 // Upper-cased, every ":)" turned into a smiley mark and every "<hl>" into a
 // rule mark.
 std::string PrepareScrollText(std::string_view credits);
 
 // The font strip: 57 glyphs of 8 x 9 pixels side by side.
-constexpr int kGlyphCount = 57;
-constexpr int kGlyphWidth = 8;
-constexpr int kGlyphHeight = 9;
-constexpr int kCharAdvance = kGlyphWidth + 1;
+constexpr int GlyphCount = 57;
+constexpr int GlyphWidth = 8;
+constexpr int GlyphHeight = 9;
+constexpr int CharAdvance = GlyphWidth + 1;
 // The characters of the strip in their order ("&" and "*" are not in it).
 inline constexpr std::string_view GlyphOrder = " !\"#$%'()@+,-./0123456789:;<=>?ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-static_assert(GlyphOrder.size() == kGlyphCount);
+static_assert(GlyphOrder.size() == GlyphCount);
 // Index of `c` in the strip (0 for the space); -1 when the strip lacks it.
 int GlyphIndex(char c);
 
@@ -51,8 +52,8 @@ struct TLineLayout {
   std::vector<TLineDraw> draws;
   int steps;  // pixels (frames) the text moves up before the next line
 };
-constexpr int kSmileySize = 20;
-constexpr int kRuleWidth = 200;
+constexpr int SmileySize = 20;
+constexpr int RuleWidth = 200;
 // Lays out one prepared line on an area `areaWidth` pixels wide: centred by
 // its glyph count, smileys pulling it left, the rest of a line after a rule
 // mark dropped; characters the strip lacks leave a gap.

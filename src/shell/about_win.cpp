@@ -5,6 +5,7 @@
 // before anything it draws on goes away.
 #include "shell/about_win.h"
 
+#include <array>
 #include <atomic>
 #include <ctime>
 
@@ -18,18 +19,19 @@ namespace quillo {
 
 namespace {
 
-constexpr const char* kAboutClass = "SigEditorAboutWindowClass";
-constexpr int kAboutWidth = 500;
-constexpr int kAboutHeight = 300;
+LRESULT CALLBACK AboutWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-constexpr COLORREF kScrollerBackground = RGB(99, 0, 82);  // also the text layer's transparent colour
-constexpr COLORREF kGrinTransparent = RGB(39, 54, 67);
-constexpr COLORREF kRuleColour = RGB(214, 198, 251);
+const WindowRecipe AboutRecipe = {"SigEditorAboutWindowClass", AboutWndProc, CS_PARENTDC | CS_SAVEBITS | CS_DROPSHADOW,
+                                  WS_EX_TOOLWINDOW, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 500, 300};
+
+constexpr COLORREF ScrollerBackground = RGB(99, 0, 82);  // also the text layer's transparent colour
+constexpr COLORREF GrinTransparent = RGB(39, 54, 67);
+constexpr COLORREF RuleColour = RGB(214, 198, 251);
 // The layers reach this far past the area's right and bottom edges, so that a
 // new line is drawn out of sight below the area and scrolls into it.
-constexpr int kLayerMargin = 100;
-constexpr int kNewLineBelow = 22;
-constexpr DWORD kFrameMs = 50;
+constexpr int LayerMargin = 100;
+constexpr int NewLineBelow = 22;
+constexpr DWORD FrameMs = 50;
 
 // ---- window side (the host's thread) ----
 
@@ -80,26 +82,20 @@ class ScreenGuard {
 };
 
 void CopyResourceBitmap(const TBackBuffer& buffer, const char* name) {
-  HBITMAP bitmap = LoadBitmapA(ModuleInstance, name);
+  const ScopedBitmap bitmap(LoadBitmapA(ModuleInstance, name));
   if (!bitmap) return;
-  HDC source = CreateCompatibleDC(buffer.DC);
-  if (source) {
-    HGDIOBJ old = SelectObject(source, bitmap);
-    BitBlt(buffer.DC, 0, 0, buffer.Width, buffer.Height, source, 0, 0, SRCCOPY);
-    SelectObject(source, old);
-    DeleteDC(source);
-  }
-  DeleteObject(bitmap);
+  const ScopedDc source(CreateCompatibleDC(buffer.DC));
+  if (!source) return;
+  const ScopedSelect select(source, bitmap);
+  BitBlt(buffer.DC, 0, 0, buffer.Width, buffer.Height, source, 0, 0, SRCCOPY);
 }
 
 void DrawRule(const TBackBuffer& buffer) {
-  HPEN pen = CreatePen(PS_SOLID, 0, kRuleColour);
+  const ScopedPen pen(CreatePen(PS_SOLID, 0, RuleColour));
   if (!pen) return;
-  HGDIOBJ old = SelectObject(buffer.DC, pen);
+  const ScopedSelect select(buffer.DC, pen);
   MoveToEx(buffer.DC, 0, 0, nullptr);
-  LineTo(buffer.DC, kRuleWidth, 0);
-  SelectObject(buffer.DC, old);
-  DeleteObject(pen);
+  LineTo(buffer.DC, RuleWidth, 0);
 }
 
 // The scroller's drawing objects, made when it starts and released on every
@@ -107,18 +103,18 @@ void DrawRule(const TBackBuffer& buffer) {
 class ScrollerResources {
  public:
   ScrollerResources(int width, int height)
-      : areaDc_(GetDC(ScrollerArea)), background_(CreateSolidBrush(kScrollerBackground)) {
-    const int layerWidth = width + kLayerMargin;
-    const int layerHeight = height + kLayerMargin;
-    MakeBackBuffer(Grin, areaDc_, kSmileySize, kSmileySize);
-    MakeBackBuffer(FontStrip, areaDc_, kGlyphCount * kGlyphWidth, kGlyphHeight);
+      : areaDc_(GetDC(ScrollerArea)), background_(CreateSolidBrush(ScrollerBackground)) {
+    const int layerWidth = width + LayerMargin;
+    const int layerHeight = height + LayerMargin;
+    MakeBackBuffer(Grin, areaDc_, SmileySize, SmileySize);
+    MakeBackBuffer(FontStrip, areaDc_, GlyphCount * GlyphWidth, GlyphHeight);
     {
       ScreenGuard guard;
       MakeBackBuffer(Screen, areaDc_, layerWidth, layerHeight);
     }
     MakeBackBuffer(TextLayer, areaDc_, layerWidth, layerHeight);
     MakeBackBuffer(StarLayer, areaDc_, layerWidth, layerHeight);
-    MakeBackBuffer(Rule, areaDc_, kRuleWidth, 1);
+    MakeBackBuffer(Rule, areaDc_, RuleWidth, 1);
     CopyResourceBitmap(FontStrip, "Font");
     CopyResourceBitmap(Grin, "Grin");
     DrawRule(Rule);
@@ -150,15 +146,15 @@ bool DrawCreditLine(const TLineLayout& layout, int y) {
     if (ScrollerStop) return false;
     switch (draw.kind) {
       case TLineDrawKind::Glyph:
-        BitBlt(TextLayer.DC, draw.x, y + draw.y, kGlyphWidth, kGlyphHeight, FontStrip.DC, draw.glyph * kGlyphWidth, 0,
+        BitBlt(TextLayer.DC, draw.x, y + draw.y, GlyphWidth, GlyphHeight, FontStrip.DC, draw.glyph * GlyphWidth, 0,
                SRCCOPY);
         break;
       case TLineDrawKind::Smiley:
-        BlitTransparent(TextLayer.DC, draw.x, y + draw.y, kSmileySize, kSmileySize, Grin.DC, 0, 0, kSmileySize,
-                        kSmileySize, kGrinTransparent);
+        BlitTransparent(TextLayer.DC, draw.x, y + draw.y, SmileySize, SmileySize, Grin.DC, 0, 0, SmileySize,
+                        SmileySize, GrinTransparent);
         break;
       case TLineDrawKind::Rule:
-        BitBlt(TextLayer.DC, draw.x, y + draw.y, kRuleWidth, 1, Rule.DC, 0, 0, SRCCOPY);
+        BitBlt(TextLayer.DC, draw.x, y + draw.y, RuleWidth, 1, Rule.DC, 0, 0, SRCCOPY);
         break;
     }
   }
@@ -185,11 +181,11 @@ bool RunFrames(int frames, TStarField& stars, int width, int height, HDC areaDc)
     {
       ScreenGuard guard;
       BitBlt(Screen.DC, 0, 0, width, height, StarLayer.DC, 0, 0, SRCCOPY);
-      BitBlt(TextLayer.DC, 0, 0, width, height + kLayerMargin, TextLayer.DC, 0, 1, SRCCOPY);
-      BlitTransparent(Screen.DC, 0, 0, width, height, TextLayer.DC, 0, 0, width, height, kScrollerBackground);
+      BitBlt(TextLayer.DC, 0, 0, width, height + LayerMargin, TextLayer.DC, 0, 1, SRCCOPY);
+      BlitTransparent(Screen.DC, 0, 0, width, height, TextLayer.DC, 0, 0, width, height, ScrollerBackground);
       BitBlt(areaDc, 0, 0, width, height, Screen.DC, 0, 0, SRCCOPY);
     }
-    Sleep(kFrameMs);
+    Sleep(FrameMs);
   }
   return true;
 }
@@ -205,14 +201,14 @@ void ScrollerThread(void*) {
   TCreditReel reel{PrepareScrollText(CreditText), 0};
 
   ScrollerResources resources(width, height);
-  const RECT whole = {0, 0, width + kLayerMargin, height + kLayerMargin};
+  const RECT whole = {0, 0, width + LayerMargin, height + LayerMargin};
   {
     ScreenGuard guard;
     FillRect(Screen.DC, &whole, resources.background());
   }
   FillRect(TextLayer.DC, &whole, resources.background());
 
-  const int lineY = height + kNewLineBelow;
+  const int lineY = height + NewLineBelow;
   while (!ScrollerStop) {
     const TLineLayout layout = LayOutLine(CurrentLine(reel), width);
     if (!DrawCreditLine(layout, lineY)) return;
@@ -249,6 +245,13 @@ void PaintScrollerArea(const DRAWITEMSTRUCT* item) {
     FillRect(item->hDC, &item->rcItem, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }
 
+void OnClose() {
+  StopScroller();
+  SendMessageA(AboutWnd, WM_CLOSE, 0, 0);
+}
+
+const CommandRow AboutCommands[] = {{&CloseButton, OnClose}};
+
 LRESULT CALLBACK AboutWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_DESTROY:
@@ -262,40 +265,36 @@ LRESULT CALLBACK AboutWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       return 0;
     }
     case WM_COMMAND:
-      if (reinterpret_cast<HWND>(lParam) != CloseButton || !CloseButton) break;
-      StopScroller();
-      SendMessageA(window, WM_CLOSE, 0, 0);
-      return 0;
+      if (RunCommand(AboutCommands, reinterpret_cast<HWND>(lParam))) return 0;
+      break;
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }
+
+// The scroller's area, drawn by the window, over a centred Close button.
+enum AboutFont { ButtonFont };
+const ControlRow AboutControls[] = {
+    {&ScrollerArea, ControlClassNames[StaticClass], "", SS_OWNERDRAW, WS_EX_STATICEDGE, Fixed(10), Fixed(10), FromEdge(-20), FromEdge(-50), NoFont},
+    {&CloseButton, ControlClassNames[ButtonClass], "Close", BS_DEFPUSHBUTTON | WS_TABSTOP, 0, FromCentre(-50), FromEdge(-33), Fixed(100), Fixed(25), ButtonFont},
+};
 
 }  // namespace
 
 void ShowAbout(HWND owner) {
   SeedStarRandom(static_cast<uint32_t>(std::time(nullptr)) ^ GetTickCount());
-  RegisterWindowClass(kAboutClass, AboutWndProc, CS_PARENTDC | CS_SAVEBITS | CS_DROPSHADOW);
-  HFONT font = MakeFont("Verdana", -12);
-  const POINT at = CenteredOrigin(kAboutWidth, kAboutHeight);
-  AboutWnd = CreateWindowExA(WS_EX_TOOLWINDOW, kAboutClass, " About..",
-                             WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, at.x, at.y, kAboutWidth,
-                             kAboutHeight, owner, nullptr, ModuleInstance, nullptr);
+  const WindowClassScope windowClass(AboutRecipe);
+  const ScopedFont buttonFont(MakeFont("Verdana", -12));
+  AboutWnd = CreateRecipeWindow(AboutRecipe, " About..", owner);
   if (AboutWnd) {
-    RECT client = {};
-    GetClientRect(AboutWnd, &client);
     PutVersionIntoCredits();
-    ScrollerArea = MakeControl(AboutWnd, ControlClassNames[kStatic], "", SS_OWNERDRAW, WS_EX_STATICEDGE, 10, 10,
-                               client.right - 20, client.bottom - 50, nullptr);
-    CloseButton = MakeControl(AboutWnd, ControlClassNames[kButton], "Close", BS_DEFPUSHBUTTON | WS_TABSTOP, 0,
-                              client.right / 2 - 50, client.bottom - 33, 100, 25, font);
+    CreateControls(AboutWnd, AboutControls, std::array<HFONT, 1>{buttonFont});
     SetFocus(CloseButton);
     StartScroller();
     RunWindowLoop(AboutWnd);
   }
   StopScroller();  // the window may have failed before its loop; never leave the scroller running
-  AboutWnd = ScrollerArea = CloseButton = nullptr;
-  if (font) DeleteObject(font);
-  UnregisterWindowClass(kAboutClass);
+  AboutWnd = nullptr;
+  ForgetControls(AboutControls);
 }
 
 }  // namespace quillo

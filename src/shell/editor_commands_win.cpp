@@ -1,10 +1,13 @@
 #include "shell/editor_commands_win.h"
 
+#include <commctrl.h>
 #include <shellapi.h>
 
+#include <functional>
 #include <string>
 
 #include "database/cleanup.h"
+#include "database/field_store.h"
 #include "database/import.h"
 #include "database/rating.h"
 #include "database/sigtext.h"
@@ -16,10 +19,7 @@
 #include "shell/about_win.h"
 #include "shell/editor_controls_win.h"
 #include "shell/editor_search_win.h"
-#include "shell/editor_win.h"
-#include "shell/field_store_win.h"
 #include "shell/picked_entry_win.h"
-#include "shell/secondary_windows_win.h"
 #include "shell/sig_list_win.h"
 #include "support/clipboard.h"
 #include "support/text.h"
@@ -29,7 +29,73 @@ namespace quillo {
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
+constexpr const char* Crlf = "\r\n";
+
+// ---- the secondary windows ----
+
+// The editor's secondary windows are not modal, so their commands can be
+// given again while one is open: each window is opened once at a time.
+enum class SecondaryWindow { About, Options, EpSig, DisAsm };
+
+struct TSecondaryRow {
+  const char* className;
+  bool open;
+};
+TSecondaryRow SecondaryWindows[] = {{"SigEditorAboutWindowClass", false},
+                                    {"SigEditorOptionsWindowClass", false},
+                                    {"GetEPSigWindowClass", false},
+                                    {"ShowDisAsmWindowClass", false}};
+
+struct TClassSearch {
+  const char* className;
+  HWND found;
+};
+
+BOOL CALLBACK MatchClass(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<TClassSearch*>(param);
+  char name[128] = {};
+  GetClassNameA(window, name, sizeof name);
+  if (lstrcmpiA(name, search->className) != 0) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+void BringToFront(const char* className) {
+  TClassSearch search{className, nullptr};
+  EnumThreadWindows(GetCurrentThreadId(), MatchClass, reinterpret_cast<LPARAM>(&search));
+  if (!search.found) return;
+  if (IsIconic(search.found)) ShowWindow(search.found, SW_RESTORE);
+  SetForegroundWindow(search.found);
+}
+
+// Runs `open` (which returns when its window has closed) unless that window
+// is already open; then its window is brought to the front instead, so that
+// no second one runs on the same globals.
+void OpenSecondary(SecondaryWindow which, const std::function<void()>& open) {
+  TSecondaryRow& row = SecondaryWindows[static_cast<int>(which)];
+  if (row.open) {
+    BringToFront(row.className);
+    return;
+  }
+  row.open = true;
+  open();
+  row.open = false;
+}
+
+// ---- the fields ----
+
+// Reads the Name and Sig fields and the EP Only box and stores them into
+// slot `index` (see StoreFieldTexts). True when stored; false after
+// "Signature has no name!" or "Signature is blank!". An update (isNew false)
+// sets the list's row count again, which redraws it without sorting.
+bool StoreFromFields(int32_t index, bool isNew) {
+  const std::string name = ReadFieldText(NameEdit);
+  const std::string sig = ReadFieldText(SigEdit);
+  const bool epOnly = SendMessageA(EpOnlyCheck, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  if (!StoreFieldTexts(index, name, sig, epOnly, isNew)) return false;
+  if (!isNew) SendMessageA(SigList, LVM_SETITEMCOUNT, static_cast<WPARAM>(ItemCount), 0);
+  return true;
+}
 
 void FocusFind() { SetFocus(FindEdit); }
 
@@ -51,13 +117,13 @@ void ShowCounts() {
 // "update"); true to go on.
 bool ConfirmMatches(int32_t matches, const char* action) {
   if (matches <= 0) return true;
-  const std::string text = "Sig matches " + Int64ToStr(matches) + " other sigs!" + kCrLf + "Do you still want to " +
+  const std::string text = "Sig matches " + Int64ToStr(matches) + " other sigs!" + Crlf + "Do you still want to " +
                            action + " it ?";
   return MessageBoxA(MainWnd, text.c_str(), "Warning", MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
 
 void GetEpSigCommand() {
-  OpenSecondary(kEpSigWindow, [] {
+  OpenSecondary(SecondaryWindow::EpSig, [] {
     const std::string sig = TrimChar(FormatSig(ShowGetEpSig(MainWnd, ExaminedFile)), ' ');
     if (sig.empty() || !IsWindow(MainWnd)) return;
     SetWindowTextA(SigEdit, sig.c_str());
@@ -126,14 +192,14 @@ void SaveCommand() {
 }
 
 void AboutCommand() {
-  OpenSecondary(kAboutWindow, [] { ShowAbout(MainWnd); });
+  OpenSecondary(SecondaryWindow::About, [] { ShowAbout(MainWnd); });
   FocusFind();
 }
 
 void ExitCommand() { SendMessageA(MainWnd, WM_CLOSE, 0, 0); }
 
 void OptionsCommand() {
-  OpenSecondary(kOptionsWindow, [] { ShowOptionsWindow(MainWnd, SigList); });
+  OpenSecondary(SecondaryWindow::Options, [] { ShowOptionsWindow(MainWnd, SigList); });
   FocusFind();
 }
 
@@ -145,7 +211,7 @@ void DisAsmCommand() {
     const std::string text = "Sig is dodgy - " + DodgyReason(sig);
     MessageBoxA(MainWnd, text.c_str(), "Error", MB_OK | MB_ICONHAND);
   } else {
-    OpenSecondary(kDisAsmWindow, [&] {
+    OpenSecondary(SecondaryWindow::DisAsm, [&] {
       const std::string held = FormatSig(ShowDisAsm(MainWnd, sig, GetWindowString(NameEdit)));
       if (held != sig && IsWindow(MainWnd)) SetWindowTextA(SigEdit, held.c_str());
     });
@@ -154,7 +220,7 @@ void DisAsmCommand() {
 }
 
 void DisAsmEpCommand() {
-  OpenSecondary(kDisAsmWindow, [] { ShowDisAsm(MainWnd, std::string(), ExaminedFile); });
+  OpenSecondary(SecondaryWindow::DisAsm, [] { ShowDisAsm(MainWnd, std::string(), ExaminedFile); });
   FocusFind();
 }
 
@@ -163,19 +229,14 @@ void CopySigCommand() {
   const std::string sig = FormatSig(GetWindowString(SigEdit));
   if (!name.empty() && !sig.empty()) {
     const bool epOnly = SendMessageA(EpOnlyCheck, BM_GETCHECK, 0, 0) == BST_CHECKED;
-    CopyTextToClipboard("[" + name + "]" + kCrLf + "signature = " + sig + kCrLf + "ep_only = " +
-                        (epOnly ? "true" : "false") + kCrLf);
+    CopyTextToClipboard("[" + name + "]" + Crlf + "signature = " + sig + Crlf + "ep_only = " +
+                        (epOnly ? "true" : "false") + Crlf);
   }
   FocusFind();
 }
 
-struct CommandRow {
-  HWND* sender;
-  void (*run)();
-};
-
 // Tested in this order; the first control that matches runs.
-const CommandRow kCommands[] = {
+const CommandRow EditorCommands[] = {
     {&GetEpSigButton, GetEpSigCommand}, {&AddButton, AddCommand},         {&RemoveButton, RemoveCommand},
     {&UpdateButton, UpdateCommand},     {&RemDupesButton, RemDupesCommand}, {&RemDodgyButton, RemDodgyCommand},
     {&SaveDbButton, SaveCommand},       {&AboutButton, AboutCommand},     {&ExitButton, ExitCommand},
@@ -185,15 +246,7 @@ const CommandRow kCommands[] = {
 
 }  // namespace
 
-void OnEditorCommand(HWND sender) {
-  if (!sender) return;
-  for (const CommandRow& row : kCommands) {
-    if (*row.sender == sender) {
-      row.run();
-      return;
-    }
-  }
-}
+void OnEditorCommand(HWND sender) { RunCommand(EditorCommands, sender); }
 
 void ClosePrompt() {
   if (NotSaved) {

@@ -1,4 +1,5 @@
-// The signature editor: the main window, its controls and its run.
+// The signature editor: the main window, its run, and the screen the store's
+// operations show on while it is open.
 #pragma once
 
 #include <windows.h>
@@ -6,9 +7,6 @@
 #include <string>
 
 namespace quillo {
-
-extern HWND MainWnd;
-extern std::string ExaminedFile;
 
 // Opens the editor owned by `owner`, loads the database and runs the loop
 // until the editor window is destroyed.

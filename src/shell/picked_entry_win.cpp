@@ -2,7 +2,6 @@
 
 #include "database/store.h"
 #include "shell/editor_controls_win.h"
-#include "shell/sig_list_win.h"
 
 namespace quillo {
 

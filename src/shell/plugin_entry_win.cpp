@@ -3,12 +3,16 @@
 #include <commctrl.h>
 
 #include "database/store.h"
+#include "epsig/ep_sig_window_win.h"
+#include "options/options.h"
+#include "options/options_registry_win.h"
+#include "shell/editor_controls_win.h"
+#include "shell/editor_search_win.h"
 #include "shell/editor_win.h"
-#include "shell/library_state.h"
-#include "shell/version.h"
 #include "support/module_win.h"
 #include "support/text.h"
 #include "support/tracked.h"
+#include "support/version.h"
 
 namespace quillo {
 
@@ -16,9 +20,9 @@ HINSTANCE ModuleInstance = nullptr;
 
 namespace {
 
-bool g_started = false;
-bool g_editorOpen = false;
-std::string g_displayName;
+bool LibraryStarted = false;
+bool EditorOpen = false;
+std::string LibraryDisplayName;
 
 std::string ProcessImagePath() {
   char buffer[MAX_PATH * 4] = {};
@@ -29,20 +33,22 @@ std::string ProcessImagePath() {
 // Runs once, before the first export does anything. Kept out of DllMain so
 // that no registry or window work happens under the loader lock.
 void LibraryStart() {
-  if (g_started) return;
-  g_started = true;
+  if (LibraryStarted) return;
+  LibraryStarted = true;
   SetHostExePath(ProcessImagePath());
   SplitCommandLine(GetCommandLineA());
-  StartUnits();
+  LoadOptions();
   InitCommonControls();
-  CutVersionText();
-  g_displayName = DisplayName();
+  LibraryDisplayName = DisplayName();
 }
 
+// Releases what the units keep for the life of the library.
 void LibraryEnd() {
-  EndUnits();
+  Options = TOptions();
+  LastFindText.clear();
+  ExaminedFile.clear();
+  ResetEpSigWindow();
   ResetStore();
-  VersionText.clear();
   TrackedFreeAll();
 }
 
@@ -54,21 +60,21 @@ using namespace quillo;
 
 extern "C" const char* __cdecl LoadDll() {
   LibraryStart();
-  return g_displayName.c_str();
+  return LibraryDisplayName.c_str();
 }
 
 extern "C" int __cdecl DoMyJob(HWND owner, const char* path, DWORD, DWORD) {
   LibraryStart();
-  if (g_editorOpen) {
+  if (EditorOpen) {
     // One editor at a time: all editor state exists once.
     if (MainWnd) SetForegroundWindow(MainWnd);
     return 1;
   }
-  g_editorOpen = true;
+  EditorOpen = true;
   ShowEditor(owner, path ? std::string(path) : std::string());
   Database.clear();
   Database.shrink_to_fit();
-  g_editorOpen = false;
+  EditorOpen = false;
   SetForegroundWindow(owner);
   return 1;
 }
@@ -77,7 +83,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
   if (reason == DLL_PROCESS_ATTACH) {
     ModuleInstance = instance;
     DisableThreadLibraryCalls(instance);
-  } else if (reason == DLL_PROCESS_DETACH && reserved == nullptr && g_started) {
+  } else if (reason == DLL_PROCESS_DETACH && reserved == nullptr && LibraryStarted) {
     LibraryEnd();  // only on FreeLibrary; at process exit the system reclaims everything
   }
   return TRUE;

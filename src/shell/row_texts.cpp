@@ -15,10 +15,10 @@ std::string CellText(int32_t row, int column) {
   if (row < 0 || row >= ItemCount || static_cast<size_t>(row) >= Database.size()) return std::string();
   TItem& item = Database[static_cast<size_t>(row)];
   switch (column) {
-    case kNameColumn: return item.Name;
-    case kSigColumn: return item.Sig;
-    case kEpColumn: return BoolToYesNo(item.EpOnly);
-    case kRatingColumn: return RatingText(item);
+    case NameColumn: return item.Name;
+    case SigColumn: return item.Sig;
+    case EpColumn: return BoolToYesNo(item.EpOnly);
+    case RatingColumn: return RatingText(item);
     default: return std::string();
   }
 }

@@ -9,7 +9,7 @@
 namespace quillo {
 
 // The list's columns, left to right.
-enum SigColumn { kNameColumn = 0, kSigColumn = 1, kEpColumn = 2, kRatingColumn = 3, kColumnCount = 4 };
+enum ListColumn { NameColumn = 0, SigColumn = 1, EpColumn = 2, RatingColumn = 3, ColumnCount = 4 };
 
 // "Dodgy!" for a dodgy signature (its Rating left alone); otherwise Rating :=
 // RateSig of the entry and one "*" per point (empty for 0 or less).

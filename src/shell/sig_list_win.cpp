@@ -4,8 +4,8 @@
 
 #include "database/list_order.h"
 #include "database/store.h"
-#include "shell/editor_search_win.h"
 #include "shell/editor_controls_win.h"
+#include "shell/editor_search_win.h"
 #include "shell/list_search.h"
 #include "shell/picked_entry_win.h"
 #include "shell/row_texts.h"
@@ -15,18 +15,18 @@ namespace quillo {
 
 namespace {
 
-constexpr int kMinColumnWidth = 60;
+constexpr int MinColumnWidth = 60;
 
-struct ColumnRow {
+struct TColumnRow {
   const char* header;
   int width;
 };
-constexpr ColumnRow kColumns[kColumnCount] = {{"Name", 220}, {"Sig Bytes", 450}, {"EP", 60}, {"Rating", 110}};
+constexpr TColumnRow Columns[ColumnCount] = {{"Name", 220}, {"Sig Bytes", 450}, {"EP", 60}, {"Rating", 110}};
 
 void KeepColumnsWide() {
-  for (int column = 0; column < kColumnCount; ++column)
-    if (SendMessageA(SigList, LVM_GETCOLUMNWIDTH, column, 0) < kMinColumnWidth)
-      SendMessageA(SigList, LVM_SETCOLUMNWIDTH, column, MAKELPARAM(kMinColumnWidth, 0));
+  for (int column = 0; column < ColumnCount; ++column)
+    if (SendMessageA(SigList, LVM_GETCOLUMNWIDTH, column, 0) < MinColumnWidth)
+      SendMessageA(SigList, LVM_SETCOLUMNWIDTH, column, MAKELPARAM(MinColumnWidth, 0));
 }
 
 void AnswerDisplayText(NMLVDISPINFOA* info) {
@@ -74,13 +74,13 @@ LRESULT AnswerTypeAhead(const NMLVFINDITEMW* find) {
   return FindNamePrefixWrapping(text, find->iStart);
 }
 
-WNDPROC g_listProc = nullptr;
+WNDPROC ListKeysNext = nullptr;
 
 // The editor's loop hands keys to the dialog manager first, which takes
 // Enter for a default button; the list asks for Enter, so that it reaches
 // the list and comes back as NM_RETURN.
 LRESULT CALLBACK ListKeysProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  const LRESULT result = CallWindowProcA(g_listProc, window, message, wParam, lParam);
+  const LRESULT result = CallWindowProcA(ListKeysNext, window, message, wParam, lParam);
   if (message != WM_GETDLGCODE || !lParam) return result;
   const MSG* key = reinterpret_cast<const MSG*>(lParam);
   return key->message == WM_KEYDOWN && key->wParam == VK_RETURN ? result | DLGC_WANTMESSAGE : result;
@@ -89,16 +89,16 @@ LRESULT CALLBACK ListKeysProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 }  // namespace
 
 void TakeEnterInList() {
-  g_listProc = reinterpret_cast<WNDPROC>(
+  ListKeysNext = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrA(SigList, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListKeysProc)));
 }
 
 void AddColumns() {
-  for (int column = 0; column < kColumnCount; ++column) {
+  for (int column = 0; column < ColumnCount; ++column) {
     LVCOLUMNA info = {};
     info.mask = LVCF_WIDTH | LVCF_TEXT;
-    info.cx = kColumns[column].width;
-    info.pszText = const_cast<char*>(kColumns[column].header);
+    info.cx = Columns[column].width;
+    info.pszText = const_cast<char*>(Columns[column].header);
     SendMessageA(SigList, LVM_INSERTCOLUMNA, column, reinterpret_cast<LPARAM>(&info));
   }
 }
@@ -131,51 +131,6 @@ LRESULT OnSigListNotify(const NMHDR* header) {
   }
   return 0;
 }
-
-// A search for the selected row walks the rows one by one in some list
-// views (all 50,000 when none is selected), so the cheap answers come first:
-// nothing selected, or the focused row, which is the selected one whenever
-// the editor or a click chose it.
-int SelectedRow() {
-  if (SendMessageA(SigList, LVM_GETSELECTEDCOUNT, 0, 0) == 0) return -1;
-  const int focused = static_cast<int>(
-      SendMessageA(SigList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED | LVNI_SELECTED));
-  if (focused >= 0) return focused;
-  return static_cast<int>(SendMessageA(SigList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
-}
-
-int FocusedRow() {
-  return static_cast<int>(SendMessageA(SigList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
-}
-
-namespace {
-
-void SetRowState(int row, UINT state, UINT mask) {
-  LVITEMA item = {};
-  item.stateMask = mask;
-  item.state = state;
-  SendMessageA(SigList, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-}
-
-}  // namespace
-
-// Selecting a row while another is still selected makes some list views
-// clear the old selection by visiting every row; clearing the old row first
-// keeps a move of the selection to two rows' work.
-void SelectRow(int row) {
-  const int previous = SelectedRow();
-  if (previous >= 0 && previous != row) SetRowState(previous, 0, LVIS_SELECTED);
-  SetRowState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED | LVIS_CUT | LVIS_DROPHILITED);
-}
-
-// The focus goes with the selection: a focused row is painted like a
-// selected one.
-void ClearSelection() {
-  const int row = SelectedRow();
-  if (row >= 0) SetRowState(row, 0, LVIS_SELECTED | LVIS_FOCUSED);
-}
-
-void ScrollRowIntoView(int row) { SendMessageA(SigList, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE); }
 
 // The selected row and the entry the fields came from are carried through
 // the compaction and the sort, so the selection stays on its entry.

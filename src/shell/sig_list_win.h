@@ -24,15 +24,4 @@ void RefreshList();
 // text; repainted at once.
 void ShowStatus(const std::string& text);
 
-// The first selected row, -1 when none.
-int SelectedRow();
-// The focused row, -1 when none.
-int FocusedRow();
-// No row stays selected (nor focused).
-void ClearSelection();
-// Gives `row` the selected and focused states (cut and drop-highlight cleared).
-void SelectRow(int row);
-// Scrolls `row` fully into view.
-void ScrollRowIntoView(int row);
-
 }  // namespace quillo

@@ -6,12 +6,6 @@
 
 namespace quillo {
 
-// The row height last measured.
-extern int ItemHeight;
-// The font rows are painted with (made from the settings, deleted when the
-// editor closes).
-extern HFONT ListFont;
-
 // WM_MEASUREITEM of the list: 22, or the tallest character of the settings'
 // font + 2 when that is 22 or more.
 void MeasureSigRow(MEASUREITEMSTRUCT* item);
@@ -20,6 +14,5 @@ void MeasureSigRow(MEASUREITEMSTRUCT* item);
 bool IsHighlightedState(UINT itemState);
 // Paints row `row` of the store into `rect` of `dc`.
 void DrawSigRow(HDC dc, const RECT& rect, int row, bool highlighted);
-void DeleteListFont();
 
 }  // namespace quillo

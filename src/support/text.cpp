@@ -6,7 +6,7 @@ namespace quillo {
 
 namespace {
 
-std::vector<std::string> g_commandLine;
+std::vector<std::string> CommandLineArgs;
 
 }  // namespace
 
@@ -156,35 +156,35 @@ std::string WithTrailingBackslash(std::string_view path) {
 }
 
 void SplitCommandLine(std::string_view line) {
-  g_commandLine.clear();
+  CommandLineArgs.clear();
   std::string rest(line);
-  while (g_commandLine.size() < 1001) {
+  while (CommandLineArgs.size() < 1001) {
     rest = TrimChar(rest, ' ');
     if (rest.size() >= 2 && rest[0] == '"' && rest[1] == '"') rest = TrimChar(rest.substr(2), ' ');
     if (rest.empty() || rest[0] == '\0') break;
     if (rest[0] == '"') {
       const size_t close = rest.find('"', 1);
       if (close == std::string::npos) {
-        g_commandLine.push_back(rest.substr(1));
+        CommandLineArgs.push_back(rest.substr(1));
         break;
       }
-      g_commandLine.push_back(rest.substr(1, close - 1));
+      CommandLineArgs.push_back(rest.substr(1, close - 1));
       rest.erase(0, close + 1);
     } else {
       const size_t space = rest.find(' ');
       if (space == std::string::npos) {
-        g_commandLine.push_back(rest);
+        CommandLineArgs.push_back(rest);
         break;
       }
-      g_commandLine.push_back(rest.substr(0, space));
+      CommandLineArgs.push_back(rest.substr(0, space));
       rest.erase(0, space + 1);
     }
   }
 }
 
 std::string CommandLineArg(int index) {
-  if (index < 0 || index > 1000 || static_cast<size_t>(index) >= g_commandLine.size()) return std::string();
-  return g_commandLine[static_cast<size_t>(index)];
+  if (index < 0 || index > 1000 || static_cast<size_t>(index) >= CommandLineArgs.size()) return std::string();
+  return CommandLineArgs[static_cast<size_t>(index)];
 }
 
 void SetHostExePath(std::string_view path) {

@@ -5,8 +5,8 @@
 namespace quillo {
 
 namespace {
-constexpr unsigned char kVirtual = 1;
-constexpr unsigned char kHeap = 2;
+constexpr unsigned char VirtualBlock = 1;
+constexpr unsigned char HeapBlock = 2;
 
 // Made on first use and never deleted: blocks may still be freed while the
 // library's statics are destroyed. A critical section, since the runtime
@@ -24,16 +24,16 @@ CRITICAL_SECTION& BlockListSection() {
 void* RawBlockAlloc(size_t size, unsigned char& kind) {
   if (size < 4096) {
     if (void* p = HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size)) {
-      kind = kHeap;
+      kind = HeapBlock;
       return p;
     }
   }
-  kind = kVirtual;
+  kind = VirtualBlock;
   return VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
 }
 
 void RawBlockFree(void* raw, unsigned char kind) {
-  if (kind == kHeap) HeapFree(GetProcessHeap(), 0, raw);
+  if (kind == HeapBlock) HeapFree(GetProcessHeap(), 0, raw);
   else VirtualFree(raw, 0, MEM_RELEASE);
 }
 

@@ -26,6 +26,12 @@ bool RegisterWindowClass(const char* className, WNDPROC proc, UINT classStyles, 
 
 void UnregisterWindowClass(const char* className) { UnregisterClassA(className, ModuleInstance); }
 
+HWND CreateRecipeWindow(const WindowRecipe& recipe, const char* title, HWND owner) {
+  const POINT at = CenteredOrigin(recipe.width, recipe.height);
+  return CreateWindowExA(recipe.exStyle, recipe.className, title, recipe.style, at.x, at.y, recipe.width,
+                         recipe.height, owner, nullptr, ModuleInstance, nullptr);
+}
+
 HFONT MakeFont(const char* face, int height) {
   return CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_STROKE_PRECIS,
                      CLIP_STROKE_PRECIS, DRAFT_QUALITY, FF_ROMAN | DEFAULT_PITCH, face);
@@ -51,6 +57,46 @@ HWND MakeControl(HWND parent, const char* className, const char* text, DWORD sty
                                  parent, nullptr, ModuleInstance, nullptr);
   if (control && font) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
   return control;
+}
+
+HWND CreateControl(HWND window, const ControlRow& row, std::span<const HFONT> fonts) {
+  RECT client;
+  GetClientRect(window, &client);
+  const int r = client.right, b = client.bottom;
+  const HFONT font = row.font >= 0 && static_cast<size_t>(row.font) < fonts.size() ? fonts[row.font] : nullptr;
+  HWND control = MakeControl(window, row.className, row.text, row.style, row.exStyle, row.x.At(r), row.y.At(b),
+                             row.width.At(r), row.height.At(b), font);
+  if (row.handle) *row.handle = control;
+  return control;
+}
+
+void CreateControls(HWND window, std::span<const ControlRow> rows, std::span<const HFONT> fonts) {
+  for (const ControlRow& row : rows) CreateControl(window, row, fonts);
+}
+
+void PlaceControls(HWND window, std::span<const ControlRow> rows) {
+  RECT client;
+  GetClientRect(window, &client);
+  const int r = client.right, b = client.bottom;
+  for (const ControlRow& row : rows)
+    if (row.handle && *row.handle)
+      MoveWindow(*row.handle, row.x.At(r), row.y.At(b), row.width.At(r), row.height.At(b), TRUE);
+}
+
+void ForgetControls(std::span<const ControlRow> rows) {
+  for (const ControlRow& row : rows)
+    if (row.handle) *row.handle = nullptr;
+}
+
+bool RunCommand(std::span<const CommandRow> commands, HWND sender) {
+  if (!sender) return false;
+  for (const CommandRow& row : commands) {
+    if (*row.sender == sender) {
+      row.run();
+      return true;
+    }
+  }
+  return false;
 }
 
 void RunWindowLoop(HWND window) {
@@ -107,19 +153,19 @@ namespace {
 // The control-word fields a library load may change; precision and infinity
 // control exist only on x86 (x64's run-time rejects them).
 #if defined(__i386__) || defined(_M_IX86)
-constexpr unsigned int kFpuControlMask = _MCW_EM | _MCW_RC | _MCW_PC | _MCW_IC;
+constexpr unsigned int FpuControlMask = _MCW_EM | _MCW_RC | _MCW_PC | _MCW_IC;
 #else
-constexpr unsigned int kFpuControlMask = _MCW_EM | _MCW_RC | _MCW_DN;
+constexpr unsigned int FpuControlMask = _MCW_EM | _MCW_RC | _MCW_DN;
 #endif
 
 using TransparentBltFn = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int, int, int, UINT);
-std::atomic<TransparentBltFn> g_transparentBlt{nullptr};
+std::atomic<TransparentBltFn> TransparentBltEntry{nullptr};
 
 HMODULE LoadQuietly(const char* name) {
   const UINT mode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   const unsigned int fpu = _controlfp(0, 0);
   HMODULE module = LoadLibraryA(name);
-  _controlfp(fpu, kFpuControlMask);
+  _controlfp(fpu, FpuControlMask);
   SetErrorMode(mode);
   return module;
 }
@@ -140,64 +186,52 @@ TransparentBltFn ResolveTransparentBlt() {
 
 BOOL BlitTransparent(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh,
                      COLORREF transparent) {
-  TransparentBltFn fn = g_transparentBlt.load();
+  TransparentBltFn fn = TransparentBltEntry.load();
   if (!fn) {
     fn = ResolveTransparentBlt();
     if (!fn) return FALSE;
-    g_transparentBlt.store(fn);
+    TransparentBltEntry.store(fn);
   }
   return fn(dest, x, y, width, height, source, sx, sy, sw, sh, transparent);
 }
 
 BOOL WINAPI EmulateTransparentBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw,
                                   int sh, UINT transparent) {
-  HBITMAP scratch = CreateCompatibleBitmap(source, width, height);
-  HBITMAP toDraw;
-  HGDIOBJ previous = nullptr;
-  const bool stretch = width != sw || height != sh;
-  if (stretch) {
-    HDC work = CreateCompatibleDC(source);
-    HGDIOBJ old = SelectObject(work, scratch);
-    StretchBlt(work, 0, 0, width, height, source, sx, sy, sw, sh, SRCCOPY);
-    SelectObject(work, old);
-    DeleteDC(work);
-    toDraw = scratch;
-    sx = sy = 0;
+  const ScopedBitmap scratch(CreateCompatibleBitmap(source, width, height));
+  if (width != sw || height != sh) {
+    {
+      const ScopedDc work(CreateCompatibleDC(source));
+      const ScopedSelect select(work, scratch);
+      StretchBlt(work, 0, 0, width, height, source, sx, sy, sw, sh, SRCCOPY);
+    }
+    MaskBlitBitmap(dest, x, y, scratch, 0, 0, width, height, transparent);
   } else {
-    // Take the source's bitmap out of its DC so that it can be selected elsewhere.
-    previous = SelectObject(source, scratch);
-    toDraw = static_cast<HBITMAP>(previous);
+    // Take the source's bitmap out of its DC so that it can be selected
+    // elsewhere; it goes back when the guard ends.
+    const ScopedSelect takeOut(source, scratch);
+    MaskBlitBitmap(dest, x, y, static_cast<HBITMAP>(takeOut.previous()), sx, sy, width, height, transparent);
   }
-  MaskBlitBitmap(dest, x, y, toDraw, sx, sy, width, height, transparent);
-  if (!stretch) SelectObject(source, previous);
-  DeleteObject(scratch);
   return TRUE;
 }
 
 void MaskBlitBitmap(HDC dest, int x, int y, HBITMAP bitmap, int sx, int sy, int width, int height,
                     COLORREF transparent) {
   if (!bitmap) return;
-  HDC image = CreateCompatibleDC(dest);
-  HDC maskDc = CreateCompatibleDC(dest);
-  HBITMAP mask = CreateBitmap(width, height, 1, 1, nullptr);
-  HGDIOBJ oldMask = SelectObject(maskDc, mask);
-  HGDIOBJ oldImage = SelectObject(image, bitmap);
+  const ScopedDc image(CreateCompatibleDC(dest));
+  const ScopedDc maskDc(CreateCompatibleDC(dest));
+  const ScopedBitmap mask(CreateBitmap(width, height, 1, 1, nullptr));
+  const ScopedSelect selectMask(maskDc, mask);
+  const ScopedSelect selectImage(image, bitmap);
   const COLORREF oldBk = SetBkColor(image, transparent);
   BitBlt(maskDc, 0, 0, width, height, image, sx, sy, SRCCOPY);
   SetBkColor(image, oldBk);
   MaskBlt(dest, x, y, width, height, image, sx, sy, mask, 0, 0, MAKEROP4(0x00AA0029, SRCCOPY));
-  SelectObject(image, oldImage);
-  SelectObject(maskDc, oldMask);
-  DeleteObject(mask);
-  DeleteDC(maskDc);
-  DeleteDC(image);
 }
 
 SIZE MaxCharExtent(HDC dc, const std::string& text, HFONT font, SIZE* out) {
   SIZE result = {0, 0};
-  HGDIOBJ old = nullptr;
   const bool selectFont = font != reinterpret_cast<HFONT>(static_cast<INT_PTR>(-1));
-  if (selectFont) old = SelectObject(dc, font);
+  const ScopedSelect select(dc, selectFont ? font : nullptr);
   for (char c : text) {
     SIZE one;
     if (GetTextExtentPoint32A(dc, &c, 1, &one)) {
@@ -205,7 +239,6 @@ SIZE MaxCharExtent(HDC dc, const std::string& text, HFONT font, SIZE* out) {
       if (one.cy > result.cy) result.cy = one.cy;
     }
   }
-  if (selectFont && old) SelectObject(dc, old);
   if (out) *out = result;
   return result;
 }

@@ -67,13 +67,13 @@ constexpr Rgb kGrinBackground{39, 54, 67};
 
 TEST(AboutBitmaps, FontStripHasOneGlyphPerCellOnTheScrollerBackground) {
   const Bitmap font = ReadBmp24("Font.bmp");
-  ASSERT_EQ(font.width, quillo::kGlyphCount * quillo::kGlyphWidth);
-  ASSERT_EQ(font.height, quillo::kGlyphHeight);
-  for (int glyph = 0; glyph < quillo::kGlyphCount; ++glyph) {
+  ASSERT_EQ(font.width, quillo::GlyphCount * quillo::GlyphWidth);
+  ASSERT_EQ(font.height, quillo::GlyphHeight);
+  for (int glyph = 0; glyph < quillo::GlyphCount; ++glyph) {
     int inked = 0;
     for (int y = 0; y < font.height; ++y)
-      for (int x = 0; x < quillo::kGlyphWidth; ++x)
-        if (!(font.at(glyph * quillo::kGlyphWidth + x, y) == kScrollerBackground)) ++inked;
+      for (int x = 0; x < quillo::GlyphWidth; ++x)
+        if (!(font.at(glyph * quillo::GlyphWidth + x, y) == kScrollerBackground)) ++inked;
     const char c = quillo::GlyphOrder[glyph];
     if (c == ' ')
       EXPECT_EQ(inked, 0) << "the space is blank";
@@ -85,8 +85,8 @@ TEST(AboutBitmaps, FontStripHasOneGlyphPerCellOnTheScrollerBackground) {
 
 TEST(AboutBitmaps, GrinIsAFaceOnItsTransparentColour) {
   const Bitmap grin = ReadBmp24("Grin.bmp");
-  ASSERT_EQ(grin.width, quillo::kSmileySize);
-  ASSERT_EQ(grin.height, quillo::kSmileySize);
+  ASSERT_EQ(grin.width, quillo::SmileySize);
+  ASSERT_EQ(grin.height, quillo::SmileySize);
   for (auto [x, y] : {std::pair{0, 0}, {19, 0}, {0, 19}, {19, 19}})
     EXPECT_TRUE(grin.at(x, y) == kGrinBackground) << x << "," << y;
   EXPECT_FALSE(grin.at(10, 10) == kGrinBackground);

@@ -56,7 +56,7 @@ TEST(StarField, PlacesEveryStarOnTheAreaAtSomeDepth) {
     EXPECT_GE(s.y, -112);
     EXPECT_LT(s.y, 225 - 112);
     EXPECT_GE(s.z, 1);
-    EXPECT_LE(s.z, kStarFarthest);
+    EXPECT_LE(s.z, StarFarthest);
     depths.insert(s.z);
   }
   EXPECT_GT(depths.size(), 500u) << "depths spread over the range";
@@ -72,8 +72,8 @@ TEST(StarField, MovesNearerAndRestartsFarAway) {
   MoveStars(stars, 400, 300);
   EXPECT_EQ(stars[0].z, 1);
   EXPECT_EQ(stars[0].x, 5);
-  EXPECT_EQ(stars[1].z, kStarFarthest);  // reaching 0 counts as passed
-  EXPECT_EQ(stars[2].z, kStarFarthest);
+  EXPECT_EQ(stars[1].z, StarFarthest);  // reaching 0 counts as passed
+  EXPECT_EQ(stars[2].z, StarFarthest);
   for (const TStar& s : {stars[1], stars[2]}) {
     EXPECT_GE(s.x, -200);
     EXPECT_LT(s.x, 200);

@@ -71,22 +71,18 @@ TEST(Credits, BuildInNoWebAddressAndShowNoGaps) {
   for (const char* address : {"HTTP", "WWW.", "://", ".COM", ".ORG", ".NET"})
     EXPECT_EQ(upper.find(address), std::string::npos) << address;
   for (char c : PrepareScrollText(CreditText))
-    EXPECT_TRUE(GlyphIndex(c) >= 0 || c == kSmileyMark || c == kRuleMark || c == '\r' || c == '\n')
+    EXPECT_TRUE(GlyphIndex(c) >= 0 || c == SmileyMark || c == RuleMark || c == '\r' || c == '\n')
         << "character " << static_cast<int>(static_cast<unsigned char>(c)) << " has no glyph";
 }
 
 TEST(Credits, VersionIsPutInOnceAndStays) {
   const std::string saved = CreditText;
-  const std::string savedVersion = AboutVersion;
   CreditText = "\r\nQuillo %VER%\r\nagain %ver%\r\n";
-  AboutVersion = "v2.00.0012";
-  PutVersionIntoCredits();
+  PutVersionIntoCredits("v2.00.0012");
   EXPECT_EQ(CreditText, "\r\nQuillo v2.00 Build 12\r\nagain v2.00 Build 12\r\n");
-  AboutVersion = "v2.00.0000";
-  PutVersionIntoCredits();  // a second opening: nothing left to replace
+  PutVersionIntoCredits("v2.00.0000");  // a second opening: nothing left to replace
   EXPECT_EQ(CreditText, "\r\nQuillo v2.00 Build 12\r\nagain v2.00 Build 12\r\n");
   CreditText = saved;
-  AboutVersion = savedVersion;
 }
 
 TEST(PrepareScrollText, UpperCasesAndMarksSmileysAndRules) {
@@ -101,7 +97,7 @@ TEST(GlyphIndex, FollowsTheStripOrder) {
   } cases[] = {
       {' ', 0},  {'!', 1},   {'%', 5},  {'\'', 6}, {'(', 7},  {')', 8},   {'@', 9},    {'+', 10},   {'/', 14},
       {'0', 15}, {'9', 24},  {':', 25}, {'?', 30}, {'A', 31}, {'Z', 56},  {'&', -1},   {'*', -1},   {'a', -1},
-      {'[', -1}, {'\r', -1}, {'\0', -1}, {kSmileyMark, -1}, {kRuleMark, -1}, {'\xC9', -1},
+      {'[', -1}, {'\r', -1}, {'\0', -1}, {SmileyMark, -1}, {RuleMark, -1}, {'\xC9', -1},
   };
   for (const Case& c : cases) EXPECT_EQ(GlyphIndex(c.c), c.index) << static_cast<int>(c.c);
 }

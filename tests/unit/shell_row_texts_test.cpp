@@ -26,24 +26,24 @@ class RowTexts : public testing::Test {
 };
 
 TEST_F(RowTexts, EachColumnAnswersFromTheStore) {
-  EXPECT_EQ(CellText(0, kNameColumn), "Sound");
-  EXPECT_EQ(CellText(0, kSigColumn), Database[0].Sig);
-  EXPECT_EQ(CellText(0, kEpColumn), "Yes");
-  EXPECT_EQ(CellText(1, kEpColumn), "No");
-  EXPECT_EQ(CellText(0, kRatingColumn), "**");  // EP only, over 20 bytes with few masks
+  EXPECT_EQ(CellText(0, NameColumn), "Sound");
+  EXPECT_EQ(CellText(0, SigColumn), Database[0].Sig);
+  EXPECT_EQ(CellText(0, EpColumn), "Yes");
+  EXPECT_EQ(CellText(1, EpColumn), "No");
+  EXPECT_EQ(CellText(0, RatingColumn), "**");  // EP only, over 20 bytes with few masks
   EXPECT_EQ(Database[0].Rating, 2);
-  EXPECT_EQ(CellText(2, kRatingColumn), "");
+  EXPECT_EQ(CellText(2, RatingColumn), "");
   EXPECT_EQ(Database[2].Rating, 0);
 }
 
 TEST_F(RowTexts, ADodgySignatureIsRatedDodgyAndKeepsItsRating) {
-  EXPECT_EQ(CellText(1, kRatingColumn), "Dodgy!");
+  EXPECT_EQ(CellText(1, RatingColumn), "Dodgy!");
   EXPECT_EQ(Database[1].Rating, 9);
 }
 
 TEST_F(RowTexts, RowsOutsideTheStoreAndUnknownColumnsAreEmpty) {
-  EXPECT_EQ(CellText(-1, kNameColumn), "");
-  EXPECT_EQ(CellText(3, kNameColumn), "");
+  EXPECT_EQ(CellText(-1, NameColumn), "");
+  EXPECT_EQ(CellText(3, NameColumn), "");
   EXPECT_EQ(CellText(0, 4), "");
 }
 

@@ -1,0 +1,152 @@
+#include "shell/editor_gdi_win.h"
+
+#include <vector>
+
+#include "options/options.h"
+#include "support/module_win.h"
+#include "support/text.h"
+#include "support/window_recipe_win.h"
+
+namespace quillo {
+
+namespace {
+
+// ---- the controls' fonts ----
+
+std::array<ScopedFont, EditorFontCount> ControlFonts;
+
+// ---- the rating bitmaps, each selected into a memory DC of its own ----
+
+struct TMark {
+  const char* resource;
+  ScopedBitmap bitmap;
+  ScopedDc dc;
+  HGDIOBJ previous;  // what the fresh DC held before the bitmap
+};
+TMark Smile{"Smile", ScopedBitmap(), ScopedDc(), nullptr};
+TMark Unsure{"Unsure", ScopedBitmap(), ScopedDc(), nullptr};
+TMark Dodgy{"Dodgy", ScopedBitmap(), ScopedDc(), nullptr};
+TMark* const Marks[] = {&Smile, &Unsure, &Dodgy};
+
+constexpr COLORREF FaceTransparent = RGB(245, 249, 253);  // Smile and Unsure
+constexpr COLORREF DodgyTransparent = RGB(255, 255, 255);
+
+// ---- the compositions of marks on each cell colour ----
+
+struct TComposedMarks {
+  std::string ratingText;
+  COLORREF background;
+  ScopedBitmap bitmap;
+  int width;
+};
+std::vector<TComposedMarks> Composed;
+ScopedDc ComposedSource;  // holds one composition at a time while it is copied
+
+// ---- the row font ----
+
+// The row font is remade only when the settings change; the painted result
+// is that of a font made for every row.
+struct TRowFontKey {
+  std::string face;
+  int height = 0;
+};
+HFONT ListFont = nullptr;
+TRowFontKey ListFontKey;
+SIZE SigCell = {0, 0};
+constexpr const char* SigCellProbe = "0123456789ABCDEF?";
+
+void ReleaseMarks() {
+  for (TMark* mark : Marks) {
+    if (mark->dc && mark->previous) SelectObject(mark->dc, mark->previous);
+    mark->dc.reset();
+    mark->bitmap.reset();
+    mark->previous = nullptr;
+  }
+  ComposedSource.reset();
+  Composed.clear();
+}
+
+ScopedBitmap Compose(HDC like, const std::string& ratingText, COLORREF background, int width) {
+  ScopedBitmap bitmap(CreateCompatibleBitmap(like, width, MarkSize));
+  const ScopedDc canvas(CreateCompatibleDC(like));
+  if (!bitmap || !canvas) return ScopedBitmap();
+  const ScopedSelect select(canvas, bitmap);
+  SetBkColor(canvas, background);
+  const RECT all = {0, 0, width, MarkSize};
+  ExtTextOutA(canvas, 0, 0, ETO_OPAQUE, &all, nullptr, 0, nullptr);  // fills with the background colour
+  if (IsLabelledRating(ratingText)) {
+    const bool dodgy = !ratingText.empty();
+    BlitTransparent(canvas, 0, 0, MarkSize, MarkSize, dodgy ? Dodgy.dc : Unsure.dc, 0, 0, MarkSize, MarkSize,
+                    dodgy ? DodgyTransparent : FaceTransparent);
+  } else {
+    for (int x = 0; x < width; x += MarkSize)
+      BlitTransparent(canvas, x, 0, MarkSize, MarkSize, Smile.dc, 0, 0, MarkSize, MarkSize, FaceTransparent);
+  }
+  return bitmap;
+}
+
+const TComposedMarks* FindComposed(HDC like, const std::string& ratingText, COLORREF background) {
+  for (const TComposedMarks& marks : Composed)
+    if (marks.background == background && marks.ratingText == ratingText) return &marks;
+  const int width = MarkSize * (IsLabelledRating(ratingText) ? 1 : static_cast<int>(ratingText.size()));
+  ScopedBitmap bitmap = Compose(like, ratingText, background, width);
+  if (!bitmap) return nullptr;
+  Composed.push_back({ratingText, background, std::move(bitmap), width});
+  return &Composed.back();
+}
+
+}  // namespace
+
+EditorGdiScope::EditorGdiScope() {
+  for (TMark* mark : Marks) mark->bitmap.reset(LoadBitmapA(ModuleInstance, mark->resource));
+  ControlFonts[HeaderFont].reset(MakeFont("Arial", -16));
+  ControlFonts[ButtonFont].reset(MakeFont("Tahoma", -12));
+  ControlFonts[FieldFont].reset(MakeFont("Verdana", -13));
+}
+
+EditorGdiScope::~EditorGdiScope() {
+  DeleteListFont();
+  ReleaseMarks();
+  for (ScopedFont& font : ControlFonts) font.reset();
+}
+
+EditorFonts EditorGdiScope::Fonts() const {
+  return {ControlFonts[HeaderFont], ControlFonts[ButtonFont], ControlFonts[FieldFont]};
+}
+
+void CreateMarkDcs(HWND window) {
+  const ScopedWindowDc windowDc(window);
+  for (TMark* mark : Marks) {
+    mark->dc.reset(CreateCompatibleDC(windowDc));
+    mark->previous = mark->dc && mark->bitmap ? SelectObject(mark->dc, mark->bitmap) : nullptr;
+  }
+}
+
+HFONT RowFont(HDC dc, SIZE& sigCell) {
+  const int height = static_cast<int>(StrToInt64Or(Options.FontHeight, -12));
+  if (!ListFont || ListFontKey.face != Options.FontName || ListFontKey.height != height) {
+    DeleteListFont();
+    ListFont = MakeFont(Options.FontName.c_str(), height);
+    ListFontKey = {Options.FontName, height};
+    SigCell = MaxCharExtent(dc, SigCellProbe, ListFont);
+  }
+  sigCell = SigCell;
+  return ListFont;
+}
+
+void DeleteListFont() {
+  if (ListFont) DeleteObject(ListFont);
+  ListFont = nullptr;
+  ListFontKey = {};
+}
+
+void DrawRatingMarks(HDC dc, int x, int y, const std::string& ratingText, COLORREF background) {
+  const TComposedMarks* marks = FindComposed(dc, ratingText, background);
+  if (!marks) return;
+  if (!ComposedSource) ComposedSource.reset(CreateCompatibleDC(dc));
+  if (!ComposedSource) return;
+  const ScopedSelect select(ComposedSource, marks->bitmap);
+  BitBlt(dc, x, y, marks->width, MarkSize, ComposedSource, 0, 0, SRCCOPY);
+}
+
+}  // namespace quillo
