@@ -35,10 +35,10 @@ HANDLE CancelEvent = nullptr;  // manual-reset: set to abandon the download
 
 // The Internet handles work asynchronously, so that every wait of the worker
 // can also end on a cancel: a blocking read cannot be interrupted everywhere.
-// The status callback runs on a system thread; it signals `CompletedEvent` only
-// for the current download, named by its context number.
+// The status callback runs on a system thread; it signals `CompletedEvent`
+// only for the current download, named by its context number.
 SectionLock CompletionLock;
-DWORD_PTR ListeningContext = 0;       // 0: no download listens
+DWORD_PTR ListeningContext = 0;  // 0: no download listens
 DWORD_PTR LastContext = 0;
 HANDLE CompletedEvent = nullptr;  // auto-reset
 INTERNET_ASYNC_RESULT Completion = {};

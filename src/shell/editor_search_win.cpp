@@ -11,6 +11,11 @@ namespace quillo {
 
 std::string LastFindText;
 
+namespace {
+
+// Selects and focuses `row` and scrolls so that it sits about in the middle
+// of the visible rows when the list has to scroll down to it.
+//
 // One scroll to where showing the row would leave the list, then the
 // selection: each scroll redraws the scroll bar and the rows, which is slow
 // on some systems, and a list view may scroll to a row given the focus
@@ -27,6 +32,8 @@ void ShowFoundRow(int row) {
   SelectRow(row);
   if (rowHeight <= 0) ScrollRowIntoView(row);
 }
+
+}  // namespace
 
 void FindInList() {
   const std::string text = ReadFieldText(FindEdit);

@@ -18,8 +18,5 @@ void FindInList();
 void ReRunSearch();
 // The next match after the selected row, wrapping to the first from the top.
 void FindNext();
-// Selects and focuses `row` and scrolls so that it sits about in the middle
-// of the visible rows when the list has to scroll down to it.
-void ShowFoundRow(int row);
 
 }  // namespace quillo
