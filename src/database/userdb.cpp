@@ -11,8 +11,6 @@ namespace quillo {
 
 namespace {
 
-constexpr const char* Crlf = "\r\n";
-
 // Creates a missing UserDB.TXT with the example content; false (and the user
 // told) when it cannot be written.
 bool CreateDefaultUserDb(const std::string& path) {

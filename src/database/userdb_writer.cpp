@@ -8,12 +8,6 @@
 
 namespace quillo {
 
-namespace {
-
-constexpr std::string_view Crlf = "\r\n";
-
-}  // namespace
-
 std::string MadeWithLine() {
   return ";  Made with Quillo " + VersionText() + " by Kel / Tervane ..";
 }

@@ -1,17 +1,20 @@
 #include "epsig/ep_sig_window_win.h"
 
+#include <array>
 #include <vector>
 
 #include "epsig/merge.h"
 #include "epsig/pe_reader.h"
 #include "support/files.h"
-#include "support/module_win.h"
 #include "support/open_files_win.h"
 #include "support/text.h"
 #include "support/window_recipe_win.h"
 
 namespace quillo {
 
+namespace {
+
+// The window and its controls; null while it is closed.
 HWND EpSigWnd = nullptr;
 HWND FileList = nullptr;
 HWND EpSigEdit = nullptr;
@@ -19,14 +22,32 @@ HWND LenEdit = nullptr;
 HWND PickButton = nullptr;
 HWND ScanButton = nullptr;
 HWND CloseButton = nullptr;
+// The examined file the window was last opened with, and the signature it
+// ends with (cleared when it opens, so closing it without a Scan or Close
+// hands back nothing).
 std::string StartFile;
 std::string MergedSig;
 
-namespace {
+LRESULT CALLBACK GetEpSigWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-constexpr const char* kClassName = "GetEPSigWindowClass";
-constexpr int kWidth = 600;
-constexpr int kHeight = 400;
+const WindowRecipe EpSigRecipe = {"GetEPSigWindowClass", GetEpSigWndProc, CS_DROPSHADOW | CS_PARENTDC,
+                                  WS_EX_TOOLWINDOW, WS_VISIBLE | WS_SYSMENU, 600, 400};
+
+enum EpSigFont { TextFont, ButtonFont };
+constexpr DWORD Field = WS_TABSTOP | ES_AUTOHSCROLL;
+const char* const Button = ControlClassNames[ButtonClass];
+const char* const Edit = ControlClassNames[EditClass];
+
+// The files, the merged signature, and a row of the Len field and the buttons.
+const ControlRow EpSigControls[] = {
+    {&FileList, ControlClassNames[ListBoxClass], "", WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT, WS_EX_CLIENTEDGE, Fixed(10), Fixed(10), FromEdge(-20), FromEdge(-86), TextFont},
+    {&EpSigEdit, Edit, "", Field, WS_EX_CLIENTEDGE, Fixed(10), FromEdge(-66), FromEdge(-20), Fixed(21), TextFont},
+    {nullptr, ControlClassNames[StaticClass], "Len :", SS_LEFTNOWORDWRAP, 0, Fixed(10), FromEdge(-35), Fixed(50), Fixed(21), TextFont},
+    {&LenEdit, Edit, "120", Field, WS_EX_CLIENTEDGE, Fixed(60), FromEdge(-35), Fixed(40), Fixed(21), TextFont},
+    {&PickButton, Button, "Pick Files", WS_TABSTOP | BS_PUSHBUTTON, 0, FromCentre(-130), FromEdge(-35), Fixed(80), Fixed(25), ButtonFont},
+    {&ScanButton, Button, "Scan", WS_TABSTOP | BS_DEFPUSHBUTTON, 0, FromCentre(-40), FromEdge(-35), Fixed(80), Fixed(25), ButtonFont},
+    {&CloseButton, Button, "Close", WS_TABSTOP | BS_PUSHBUTTON, 0, FromCentre(50), FromEdge(-35), Fixed(80), Fixed(25), ButtonFont},
+};
 
 int ListCount() { return static_cast<int>(SendMessageA(FileList, LB_GETCOUNT, 0, 0)); }
 
@@ -60,8 +81,11 @@ void OnPickFiles() {
   EnableScanForList();
 }
 
-// The listed file's entry-point signature, and whether it was too large to read.
-EpSigSource SourceOfListedFile(int32_t index) {
+// The entry-point signature of the file listed at `index`, with the byte
+// count of the Len field (empty when the file gives none), and whether the
+// file was too large to read. Warns (once per call) when the Len field asks
+// for more than the maximum.
+EpSigSource EpSigOfListedFile(int32_t index) {
   EpSigSource source;
   if (index < 0 || index >= ListCount()) return source;
   source.path = ListEntry(index);
@@ -87,7 +111,7 @@ void OnScan() {
   if (!scan.noBytesAsked) {
     std::vector<EpSigSource> sources;
     sources.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) sources.push_back(SourceOfListedFile(i));
+    for (int i = 0; i < count; ++i) sources.push_back(EpSigOfListedFile(i));
     scan = ScanEpSigs(sources);
   }
   MergedSig = scan.merged;
@@ -102,84 +126,47 @@ void OnClose() {
   SendMessageA(EpSigWnd, WM_CLOSE, 0, 0);
 }
 
-void CreateControls(HWND window, HFONT textFont, HFONT buttonFont) {
-  RECT client;
-  GetClientRect(window, &client);
-  const int cw = client.right - client.left;
-  const int ch = client.bottom - client.top;
-  constexpr DWORD kTab = WS_TABSTOP;
-  FileList = MakeControl(window, ControlClassNames[ListBoxClass], "", WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT,
-                         WS_EX_CLIENTEDGE, 10, 10, cw - 20, ch - 86, textFont);
-  EpSigEdit = MakeControl(window, ControlClassNames[EditClass], "", kTab | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 10, ch - 66,
-                          cw - 20, 21, textFont);
-  MakeControl(window, ControlClassNames[StaticClass], "Len :", SS_LEFTNOWORDWRAP, 0, 10, ch - 35, 50, 21, textFont);
-  LenEdit = MakeControl(window, ControlClassNames[EditClass], "120", kTab | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 60, ch - 35,
-                        40, 21, textFont);
-  PickButton = MakeControl(window, ControlClassNames[ButtonClass], "Pick Files", kTab | BS_PUSHBUTTON, 0, cw / 2 - 130,
-                           ch - 35, 80, 25, buttonFont);
-  ScanButton = MakeControl(window, ControlClassNames[ButtonClass], "Scan", kTab | BS_DEFPUSHBUTTON, 0, cw / 2 - 40,
-                           ch - 35, 80, 25, buttonFont);
-  CloseButton = MakeControl(window, ControlClassNames[ButtonClass], "Close", kTab | BS_PUSHBUTTON, 0, cw / 2 + 50,
-                            ch - 35, 80, 25, buttonFont);
-}
-
-}  // namespace
-
-std::string EpSigOfListedFile(int32_t index) { return SourceOfListedFile(index).sig; }
+const CommandRow EpSigCommands[] = {{&PickButton, OnPickFiles}, {&ScanButton, OnScan}, {&CloseButton, OnClose}};
 
 LRESULT CALLBACK GetEpSigWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;
-    case WM_COMMAND: {
-      const HWND sender = reinterpret_cast<HWND>(lParam);
-      if (sender == nullptr) break;
-      if (sender == PickButton) {
-        OnPickFiles();
-        return 0;
-      }
-      if (sender == ScanButton) {
-        OnScan();
-        return 0;
-      }
-      if (sender == CloseButton) {
-        OnClose();
-        return 0;
-      }
+    case WM_COMMAND:
+      if (RunCommand(EpSigCommands, reinterpret_cast<HWND>(lParam))) return 0;
       break;
-    }
     default:
       break;
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
+void RunEpSigWindow(const std::string& examinedFile, std::span<const HFONT> fonts) {
+  CreateControls(EpSigWnd, EpSigControls, fonts);
+  if (!examinedFile.empty()) {
+    AddListEntry(examinedFile);
+  } else {
+    EnableWindow(ScanButton, FALSE);
+  }
+  SetFocus(ScanButton);
+  RunWindowLoop(EpSigWnd);
+}
+
+}  // namespace
+
 std::string ShowGetEpSig(HWND owner, const std::string& examinedFile) {
   StartFile = examinedFile;
   // What an earlier opening merged is not this opening's result.
   MergedSig.clear();
-  RegisterWindowClass(kClassName, GetEpSigWndProc, CS_DROPSHADOW | CS_PARENTDC);
-  HFONT textFont = MakeFont("Tahoma", -13);
-  HFONT buttonFont = MakeFont("Tahoma", -12);
-  const POINT at = CenteredOrigin(kWidth, kHeight);
-  EpSigWnd = CreateWindowExA(WS_EX_TOOLWINDOW, kClassName, " Get EP Sig..", WS_VISIBLE | WS_SYSMENU, at.x, at.y,
-                             kWidth, kHeight, owner, nullptr, ModuleInstance, nullptr);
-  if (EpSigWnd) {
-    CreateControls(EpSigWnd, textFont, buttonFont);
-    if (!examinedFile.empty()) {
-      AddListEntry(examinedFile);
-    } else {
-      EnableWindow(ScanButton, FALSE);
-    }
-    SetFocus(ScanButton);
-    RunWindowLoop(EpSigWnd);
-  }
-  EpSigWnd = FileList = EpSigEdit = LenEdit = PickButton = ScanButton = CloseButton = nullptr;
+  const WindowClassScope windowClass(EpSigRecipe);
+  const ScopedFont textFont(MakeFont("Tahoma", -13));
+  const ScopedFont buttonFont(MakeFont("Tahoma", -12));
+  EpSigWnd = CreateRecipeWindow(EpSigRecipe, " Get EP Sig..", owner);
+  if (EpSigWnd) RunEpSigWindow(examinedFile, std::array<HFONT, 2>{textFont, buttonFont});
+  EpSigWnd = nullptr;
+  ForgetControls(EpSigControls);
   MergedSig = WithoutTrailingMasks(MergedSig);
-  if (textFont) DeleteObject(textFont);
-  if (buttonFont) DeleteObject(buttonFont);
-  UnregisterWindowClass(kClassName);
   return MergedSig;
 }
 

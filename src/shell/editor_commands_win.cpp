@@ -29,8 +29,6 @@ namespace quillo {
 
 namespace {
 
-constexpr const char* Crlf = "\r\n";
-
 // ---- the secondary windows ----
 
 // The editor's secondary windows are not modal, so their commands can be

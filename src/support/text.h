@@ -9,6 +9,9 @@
 
 namespace quillo {
 
+// The line end of the files and messages the system writes.
+inline constexpr const char* Crlf = "\r\n";
+
 // Case tables, built at compile time: one lookup per byte when folding.
 constexpr std::array<unsigned char, 256> MakeCaseTable(unsigned char from, unsigned char to, int shift) {
   std::array<unsigned char, 256> t{};
