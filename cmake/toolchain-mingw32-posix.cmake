@@ -1,12 +1,6 @@
-# The 32-bit GUI tests and stand-in host (scripts/test32.sh): GoogleTest needs
-# std::thread, which only the posix thread model has. They drive the
-# product DLL built with toolchain-mingw32.cmake.
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR i686)
+# The 32-bit GUI tests and stand-in host (scripts/test32.sh): the product's
+# toolchain with the posix thread model, since GoogleTest needs std::thread.
+# They drive the product DLL built with toolchain-mingw32.cmake.
+include(${CMAKE_CURRENT_LIST_DIR}/toolchain-mingw32.cmake)
 set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
