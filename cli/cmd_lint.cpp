@@ -23,19 +23,30 @@ constexpr const char* LintHelp =
     "Reads DBFILE as the editor reads UserDB.TXT and reports, one line each, in\n"
     "file order (LINE is the line of the entry's [NAME] header):\n"
     "  DBFILE:LINE: duplicate: [NAME] has the signature and ep_only flag of [FIRST] (line L)\n"
+    "  DBFILE:LINE: same-bytes: [NAME] has the signature and ep_only flag of [FIRST] (line L), which has another name\n"
     "  DBFILE:LINE: dodgy: [NAME] REASON (the reason the editor shows)\n"
     "  DBFILE:LINE: subsumed: [NAME] is covered by [COVER] (line L, ep_only|deep[, at offset D])\n"
+    "  DBFILE:LINE: refines: [NAME] is covered by [COVER] (line L, ...), which has another name\n"
+    "  DBFILE:LINE: spelling: [NAME] ... [OTHER] (line L, ...), whose name differs only in case or blanks\n"
     "  DBFILE:LINE: generic: [NAME] is too generic: it matches N clean files, first 'FILE' at offset D\n"
-    "then a line of totals.\n"
+    "then a line of totals: the removable kinds, then those reported only.\n"
     "\n"
-    "A signature is subsumed when another one matches every file it matches:\n"
+    "A signature is covered when another one matches every file it matches:\n"
     "both ep_only, COVER no longer and with ?? or the same byte at every place;\n"
     "or COVER deep (ep_only false) and, D bytes into the signature, lying\n"
     "wholly inside it with ?? or the same byte at every place. Of several\n"
     "covers the one with the most fixed bytes is named (then ep_only before\n"
-    "deep, the longer, the earlier). The same signature once ep_only and once\n"
-    "deep is no duplicate: the ep_only one is subsumed. Dodgy signatures are\n"
-    "neither duplicates nor subsumed, nor do they cover others.\n"
+    "deep, the longer, the earlier), or a copy of it with NAME's name. The\n"
+    "same signature once ep_only and once deep is no copy: the ep_only one is\n"
+    "covered. Dodgy signatures are neither copies nor covered, nor do they\n"
+    "cover others.\n"
+    "\n"
+    "A copy or a covered signature is a duplicate or subsumed only when the\n"
+    "entry it is compared with has exactly its name: removing it then leaves\n"
+    "every file the same names. Under another name it tells more than the\n"
+    "other entry (a file it matches gets both names): same-bytes and refines\n"
+    "are reported, never removed; so are names that differ only in case or\n"
+    "blanks (spelling), which you merge by hand.\n"
     "\n"
     "  --clean PATH...       the paths after it (up to the next option) hold\n"
     "                        files known clean: every signature that matches\n"
@@ -45,9 +56,10 @@ constexpr const char* LintHelp =
     "                        recursively); what cannot be read is named on\n"
     "                        standard error.\n"
     "  --remove KINDS        comma-separated: duplicates, dodgy, subsumed.\n"
-    "                        Needs -o. Removing the reported entries keeps,\n"
-    "                        for each, an entry that matches what it matched.\n"
-    "                        Too generic entries are not removed: nothing else\n"
+    "                        Needs -o. Removing duplicates and subsumed ones\n"
+    "                        never changes the names a file gets; removing\n"
+    "                        dodgy ones drops their names on purpose. Too\n"
+    "                        generic entries are not removed: nothing else\n"
     "                        may find what they find; lengthen them instead.\n"
     "  -o OUT, --output OUT  write DBFILE without the removed entries to OUT in\n"
     "                        the editor's save format, in file order, whole or\n"
@@ -85,6 +97,10 @@ bool ParseKinds(const std::string& list, uint32_t& kinds, std::string& error) {
     }
     if (kind == LintKind::Generic) {
       error = "too generic entries are reported, not removed: nothing else may find what they find";
+      return false;
+    }
+    if (!IsRemovable(kind)) {
+      error = name + " entries are reported, not removed: the names they give would be lost";
       return false;
     }
     kinds |= LintKindBit(kind);
@@ -143,24 +159,49 @@ std::string Reference(int32_t slot, const std::vector<int32_t>& lines, const std
 // The clean files each too generic signature matches, by slot.
 using CleanMatches = std::map<int32_t, const CleanMatch*>;
 
+constexpr const char* OtherName = ", which has another name";
+constexpr const char* Respelt = ", whose name differs only in case or blanks";
+
+// The report of an entry compared with another: a copy or a cover of it.
+std::string DescribePair(const TLintFinding& f, const std::vector<int32_t>& lines) {
+  const TItem& other = Database[static_cast<size_t>(f.other)];
+  const bool copy = f.kind == LintKind::Duplicate || f.kind == LintKind::SameBytes || f.copy;
+  std::string text = copy ? "has the signature and ep_only flag of " + Reference(f.other, lines)
+                          : "is covered by " + Reference(f.other, lines, other.EpOnly ? ", ep_only"
+                                                                                      : ", deep, at offset " +
+                                                                                            std::to_string(f.offset));
+  if (f.kind == LintKind::SameBytes || f.kind == LintKind::Refines) text += ", which has another name";
+  if (f.kind == LintKind::Spelling) text += ", whose name differs only in case or blanks";
+  return text;
+}
+
 std::string Describe(const TLintFinding& f, const std::vector<int32_t>& lines, const CleanMatches& clean) {
   const std::string name = "[" + Database[static_cast<size_t>(f.slot)].Name + "] ";
-  switch (f.kind) {
-    case LintKind::Duplicate: return name + "has the signature and ep_only flag of " + Reference(f.other, lines);
-    case LintKind::Dodgy: return name + DodgyReasons[f.dodgyCode];
-    case LintKind::Subsumed:
-      return name + "is covered by " +
-             Reference(f.other, lines,
-                       Database[static_cast<size_t>(f.other)].EpOnly ? ", ep_only"
-                                                                     : ", deep, at offset " + std::to_string(f.offset));
-    case LintKind::Generic: {
-      const CleanMatch& m = *clean.at(f.slot);
-      return name + "is too generic: it matches " + std::to_string(m.files) +
-             (m.files == 1 ? " clean file, '" : " clean files, first '") + m.firstFile + "' at offset " +
-             std::to_string(m.offset);
+  if (f.kind == LintKind::Dodgy) return name + DodgyReasons[f.dodgyCode];
+  if (f.kind != LintKind::Generic) return name + DescribePair(f, lines);
+  const CleanMatch& m = *clean.at(f.slot);
+  return name + "is too generic: it matches " + std::to_string(m.files) +
+         (m.files == 1 ? " clean file, '" : " clean files, first '") + m.firstFile + "' at offset " +
+         std::to_string(m.offset);
+}
+
+// "N signatures: removable ...; reported only ..." with a count per kind.
+void PrintTotals(const LintArgs& args, const size_t (&perKind)[LintKindCount], const CleanScan& cleanScan) {
+  std::printf("%d signatures:", NamedSlotCount());
+  const char* group = " removable";
+  for (bool removable : {true, false}) {
+    for (size_t k = 0; k < LintKindCount; ++k) {
+      const LintKind kind = static_cast<LintKind>(k);
+      if (IsRemovable(kind) != removable || kind == LintKind::Generic) continue;
+      std::printf("%s %zu %s", group, perKind[k], LintKindName(kind));
+      group = ",";
     }
+    group = "; reported only";
   }
-  return name;
+  if (!args.clean.empty())
+    std::printf(", %zu too generic (%" PRIu64 " clean PE %s scanned)", perKind[static_cast<size_t>(LintKind::Generic)],
+                cleanScan.peFiles, cleanScan.peFiles == 1 ? "file" : "files");
+  std::printf("\n");
 }
 
 void PrintFindings(const LintArgs& args, const std::vector<TLintFinding>& findings, const std::vector<int32_t>& lines,
@@ -173,12 +214,7 @@ void PrintFindings(const LintArgs& args, const std::vector<TLintFinding>& findin
     std::printf("%s:%d: %s: %s%s\n", args.input.c_str(), lines[static_cast<size_t>(f.slot)], LintKindName(f.kind),
                 Describe(f, lines, clean).c_str(), (args.remove & LintKindBit(f.kind)) ? " - removed" : "");
   }
-  std::printf("%d signatures: %zu duplicate, %zu dodgy, %zu subsumed", NamedSlotCount(), perKind[0], perKind[1],
-              perKind[2]);
-  if (!args.clean.empty())
-    std::printf(", %zu too generic (%" PRIu64 " clean PE %s scanned)", perKind[3], cleanScan.peFiles,
-                cleanScan.peFiles == 1 ? "file" : "files");
-  std::printf("\n");
+  PrintTotals(args, perKind, cleanScan);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "database/lint.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
+#include <unordered_map>
 
 #include "database/rating.h"
 #include "database/sigtext.h"
@@ -13,7 +15,7 @@ namespace quillo {
 
 namespace {
 
-constexpr const char* KindNames[] = {"duplicate", "dodgy", "subsumed", "generic"};
+constexpr const char* KindNames[] = {"duplicate", "same-bytes", "dodgy", "subsumed", "refines", "spelling", "generic"};
 static_assert(std::size(KindNames) == LintKindCount);
 
 const TItem& Slot(int32_t i) { return Database[static_cast<size_t>(i)]; }
@@ -53,6 +55,55 @@ std::vector<int32_t> FirstCopies(const std::vector<int32_t>& slots) {
   return first;
 }
 
+// Upper case without blanks: names that differ only in case or blanks fold
+// alike.
+std::string FoldedName(std::string_view name) {
+  std::string folded;
+  for (const char c : name)
+    if (c != ' ' && c != '\t') folded += UpperChar(c);
+  return folded;
+}
+
+enum class NameMatch { Same, Spelling, Other };
+
+struct Partner {
+  int32_t slot;
+  NameMatch match;
+};
+
+// Of `slots` (in slot order), the first with exactly the name `name`, else
+// the first whose name differs only in spelling, else `fallback`.
+Partner ChoosePartner(const std::string& name, std::span<const int32_t> slots, int32_t fallback) {
+  for (const int32_t s : slots)
+    if (Slot(s).Name == name) return {s, NameMatch::Same};
+  const std::string folded = FoldedName(name);
+  for (const int32_t s : slots)
+    if (FoldedName(Slot(s).Name) == folded) return {s, NameMatch::Spelling};
+  return {fallback, NameMatch::Other};
+}
+
+// The finding for `slot` against its partner: removable only when the names
+// are the same. `copy`: the partner has the same signature (else covers it).
+TLintFinding PairFinding(int32_t slot, Partner partner, bool copy, uint32_t offset) {
+  LintKind kind = LintKind::Spelling;
+  if (partner.match == NameMatch::Same) kind = copy ? LintKind::Duplicate : LintKind::Subsumed;
+  if (partner.match == NameMatch::Other) kind = copy ? LintKind::SameBytes : LintKind::Refines;
+  return {kind, slot, partner.slot, offset, 0, copy && partner.match == NameMatch::Spelling};
+}
+
+// Findings for the later copies of each signature, against an earlier copy
+// of the same name where there is one. `firstCopy[c]` is the first copy of
+// `sound[c]`; fills `copiesOf` with every copy, by first copy, in slot order.
+void FindCopies(const std::vector<int32_t>& sound, const std::vector<int32_t>& firstCopy,
+                std::unordered_map<int32_t, std::vector<int32_t>>& copiesOf, std::vector<TLintFinding>& findings) {
+  for (size_t c = 0; c < sound.size(); ++c) {
+    std::vector<int32_t>& copies = copiesOf[firstCopy[c]];
+    if (!copies.empty())
+      findings.push_back(PairFinding(sound[c], ChoosePartner(Slot(sound[c]).Name, copies, copies[0]), true, 0));
+    copies.push_back(sound[c]);
+  }
+}
+
 }  // namespace
 
 const char* LintKindName(LintKind kind) { return KindNames[static_cast<size_t>(kind)]; }
@@ -80,18 +131,22 @@ std::vector<TLintFinding> LintStore() {
     }
   }
   const std::vector<int32_t> firstCopy = FirstCopies(sound);
+  std::unordered_map<int32_t, std::vector<int32_t>> copiesOf;
+  FindCopies(sound, firstCopy, copiesOf, findings);
   std::vector<TCoverCandidate> candidates;
   candidates.reserve(sound.size());
-  for (size_t c = 0; c < sound.size(); ++c) {
-    const bool isFirst = firstCopy[c] == sound[c];
-    if (!isFirst) findings.push_back({LintKind::Duplicate, sound[c], firstCopy[c], 0, 0});
-    candidates.push_back({Slot(sound[c]).Sig, Slot(sound[c]).EpOnly, isFirst});
-  }
+  for (size_t c = 0; c < sound.size(); ++c)
+    candidates.push_back({Slot(sound[c]).Sig, Slot(sound[c]).EpOnly, firstCopy[c] == sound[c]});
 
+  // A cover's copies cover as it does: any of them with the entry's name
+  // makes it removable.
   const std::vector<TCover> covers = FindCovers(candidates);
-  for (size_t c = 0; c < covers.size(); ++c)
-    if (covers[c].by >= 0)
-      findings.push_back({LintKind::Subsumed, sound[c], sound[static_cast<size_t>(covers[c].by)], covers[c].offset, 0});
+  for (size_t c = 0; c < covers.size(); ++c) {
+    if (covers[c].by < 0) continue;
+    const int32_t cover = sound[static_cast<size_t>(covers[c].by)];
+    findings.push_back(
+        PairFinding(sound[c], ChoosePartner(Slot(sound[c]).Name, copiesOf.at(cover), cover), false, covers[c].offset));
+  }
 
   SortFindings(findings);
   return findings;
@@ -106,7 +161,7 @@ void SortFindings(std::vector<TLintFinding>& findings) {
 int32_t RemoveFindings(const std::vector<TLintFinding>& findings, uint32_t kinds) {
   int32_t emptied = 0;
   for (const TLintFinding& f : findings) {
-    if (!(kinds & LintKindBit(f.kind)) || f.slot >= ItemCount || Slot(f.slot).Name.empty()) continue;
+    if (!(kinds & RemovableKinds & LintKindBit(f.kind)) || f.slot >= ItemCount || Slot(f.slot).Name.empty()) continue;
     EmptyItem(f.slot);
     ++emptied;
   }

@@ -25,6 +25,7 @@ struct Expected {
   int32_t other;
   uint32_t offset;
   int dodgyCode;
+  bool copy = false;
 };
 
 void ExpectFindings(const std::vector<TLintFinding>& found, const std::vector<Expected>& expected) {
@@ -35,6 +36,7 @@ void ExpectFindings(const std::vector<TLintFinding>& found, const std::vector<Ex
     EXPECT_EQ(found[i].other, expected[i].other) << "finding " << i;
     EXPECT_EQ(found[i].offset, expected[i].offset) << "finding " << i;
     EXPECT_EQ(found[i].dodgyCode, expected[i].dodgyCode) << "finding " << i;
+    EXPECT_EQ(found[i].copy, expected[i].copy) << "finding " << i;
   }
 }
 
@@ -51,14 +53,14 @@ TEST_F(Lint, EachKindOnAHandMadeDatabase) {
   AddSig("Deep longer", "60 55 8B EC 6A FF 68 10 20 30 40 50 60", false);  // 9: no ep_only sig covers it
 
   ExpectFindings(LintStore(), {
-                                  {LintKind::Subsumed, 2, 7, 0, 0},  // the same bytes deep: no duplicate
+                                  {LintKind::Refines, 2, 7, 0, 0},   // the same bytes deep: no copy
                                   {LintKind::Subsumed, 3, 2, 0, 0},  // 2 and 7 have as many fixed bytes; ep_only first
-                                  {LintKind::Duplicate, 4, 2, 0, 0},
-                                  {LintKind::Subsumed, 4, 7, 0, 0},  // not by 2, its first copy
+                                  {LintKind::SameBytes, 4, 2, 0, 0},
+                                  {LintKind::Refines, 4, 7, 0, 0},   // not by 2, its first copy
                                   {LintKind::Dodgy, 5, -1, 0, 4},
-                                  {LintKind::Subsumed, 7, 0, 1, 0},
+                                  {LintKind::Refines, 7, 0, 1, 0},
                                   {LintKind::Dodgy, 8, -1, 0, 6},
-                                  {LintKind::Subsumed, 9, 7, 0, 0},
+                                  {LintKind::Refines, 9, 7, 0, 0},
                               });
 }
 
@@ -67,30 +69,63 @@ TEST_F(Lint, ACoverOfSeveralIsTheMostSpecific) {
   AddSig("Eight fixed", "55 8B EC 6A FF 68 10 20", false);
   AddSig("Seven fixed", "60 55 8B EC 6A FF ?? 10", true);
   AddSig("Target", "60 55 8B EC 6A FF 68 10 20 30 40 50", true);  // all three cover it
-  ExpectFindings(LintStore(), {{LintKind::Subsumed, 3, 1, 1, 0}});
+  ExpectFindings(LintStore(), {{LintKind::Refines, 3, 1, 1, 0}});
 }
 
+// Only an entry compared with one of exactly its name is removable: the
+// earliest such copy, or a copy of its cover (any, in slot order) with the
+// name; names that differ in case or blanks are spelling, others kept.
+TEST_F(Lint, TheNameDecidesWhatIsRemovable) {
+  AddSig("Other", Long, true);                                   // 0
+  AddSig("Full", Long, true);                                    // 1: copy of 0, another name
+  AddSig("Full", Long, true);                                    // 2: copy of 1, its name
+  AddSig("full  ", Long, true);                                  // 3: copy of 1 in case and blanks
+  AddSig("Generic", "55 8B EC 6A FF 68 10 20", false);           // 4: covers 0-3 and 6-8
+  AddSig("Wider", "55 8B EC 6A FF 68 10 20", false);             // 5: copy of 4
+  AddSig("Wider", "90 55 8B EC 6A FF 68 10 20 30 41 50", true);  // 6: covered by 4, named as 5
+  AddSig("GENERIC", "EB 55 8B EC 6A FF 68 10 20 30", false);     // 7: covered by 4, respelt
+  AddSig("Alone", "EB 55 8B EC 6A FF 68 10 20 30 40", false);    // 8: covered by 7, another name
+  ExpectFindings(LintStore(), {
+                                  {LintKind::Refines, 0, 4, 1, 0},
+                                  {LintKind::SameBytes, 1, 0, 0, 0},
+                                  {LintKind::Refines, 1, 4, 1, 0},
+                                  {LintKind::Duplicate, 2, 1, 0, 0},
+                                  {LintKind::Refines, 2, 4, 1, 0},
+                                  {LintKind::Refines, 3, 4, 1, 0},
+                                  {LintKind::Spelling, 3, 1, 0, 0, true},
+                                  {LintKind::SameBytes, 5, 4, 0, 0},
+                                  {LintKind::Subsumed, 6, 5, 1, 0},
+                                  {LintKind::Spelling, 7, 4, 1, 0},
+                                  {LintKind::Refines, 8, 7, 0, 0},
+                              });
+}
+
+// A chain of one name: 2 is covered by 1, 1 by 0, 3 is a copy of 1 and
+// covered by 0; 4 is covered by 2 under another name.
 void FillCleanableStore() {
   ResetStore();
-  AddSig("Generic", "55 8B EC ?? FF 68 10 20", false);
-  AddSig("Mid", "55 8B EC 6A FF 68 10 20 30", false);          // covered by Generic
-  AddSig("Specific", "60 55 8B EC 6A FF 68 10 20 30", true);   // covered by Mid (and Generic)
-  AddSig("Copy", "55 8B EC 6A FF 68 10 20 30", false);         // a copy of Mid, covered by Generic
-  AddSig("Short", "55 8B", true);                              // dodgy
+  AddSig("Family", "55 8B EC ?? FF 68 10 20", false);              // 0
+  AddSig("Family", "55 8B EC 6A FF 68 10 20 30", false);           // 1
+  AddSig("Family", "60 55 8B EC 6A FF 68 10 20 30", true);         // 2
+  AddSig("Family", "55 8B EC 6A FF 68 10 20 30", false);           // 3
+  AddSig("Family v2", "60 55 8B EC 6A FF 68 10 20 30 40", true);   // 4
+  AddSig("Short", "55 8B", true);                                  // 5: dodgy
 }
 
-TEST_F(Lint, RemovingFindingsKeepsACoverOfEachRemovedEntry) {
+TEST_F(Lint, RemovingFindingsKeepsAnEntryOfTheNameThatMatchesWhatWentAway) {
   FillCleanableStore();
   const std::vector<TLintFinding> findings = LintStore();
+  const std::string F = "Family";
   const struct {
     uint32_t kinds;
     std::vector<std::string> left;
   } cases[] = {
-      {LintKindBit(LintKind::Dodgy), {"Generic", "Mid", "Specific", "Copy", ""}},
-      {LintKindBit(LintKind::Duplicate), {"Generic", "Mid", "Specific", "", "Short"}},
-      {LintKindBit(LintKind::Subsumed), {"Generic", "", "", "", "Short"}},
-      {LintKindBit(LintKind::Subsumed) | LintKindBit(LintKind::Duplicate) | LintKindBit(LintKind::Dodgy),
-       {"Generic", "", "", "", ""}},
+      {LintKindBit(LintKind::Dodgy), {F, F, F, F, "Family v2", ""}},
+      {LintKindBit(LintKind::Duplicate), {F, F, F, "", "Family v2", "Short"}},
+      {LintKindBit(LintKind::Subsumed), {F, "", "", "", "Family v2", "Short"}},
+      {RemovableKinds, {F, "", "", "", "Family v2", ""}},
+      // Kinds that are reported only are never removed, whatever is asked.
+      {~RemovableKinds, {F, F, F, F, "Family v2", "Short"}},
   };
   for (const auto& c : cases) {
     FillCleanableStore();
@@ -101,8 +136,9 @@ TEST_F(Lint, RemovingFindingsKeepsACoverOfEachRemovedEntry) {
 }
 
 TEST(LintKinds, NamesBothWays) {
-  for (LintKind kind : {LintKind::Duplicate, LintKind::Dodgy, LintKind::Subsumed}) {
-    LintKind read = LintKind::Dodgy;
+  for (size_t k = 0; k < LintKindCount; ++k) {
+    const auto kind = static_cast<LintKind>(k);
+    LintKind read = k == 0 ? LintKind::Dodgy : LintKind::Duplicate;
     ASSERT_TRUE(LintKindFromName(LintKindName(kind), read));
     EXPECT_EQ(read, kind);
   }
@@ -111,6 +147,7 @@ TEST(LintKinds, NamesBothWays) {
   EXPECT_EQ(read, LintKind::Duplicate);
   EXPECT_FALSE(LintKindFromName("Dodgy", read));
   EXPECT_FALSE(LintKindFromName("", read));
+  EXPECT_EQ(std::string(LintKindName(LintKind::SameBytes)), "same-bytes");
 }
 
 }  // namespace

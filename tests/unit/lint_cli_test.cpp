@@ -33,6 +33,15 @@ const char* const Database =
     "ep_only = true\n"
     "[Other]\n"                                   // 18
     "signature = 33 C0 40 90 90 90 90 C3\n"
+    "ep_only = true\n"
+    "[Specific]\n"                                // 21
+    "signature = 60 55 8B EC 6A FF 68 10 20 30 40\n"
+    "ep_only = true\n"
+    "[Specific]\n"                                // 24
+    "signature = 60 55 8B EC 6A FF 68 10 20 30\n"
+    "ep_only = true\n"
+    "[OTHER]\n"                                   // 27
+    "signature = 33 C0 40 90 90 90 90 C3 90\n"
     "ep_only = true\n";
 
 class LintCli : public ::testing::Test {
@@ -47,41 +56,52 @@ TEST_F(LintCli, ReportsEachKindWithLineNumbers) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out,
-            db_ + ":8: subsumed: [Specific] is covered by [Generic] (line 3, deep, at offset 1)\n" +
+            db_ + ":8: refines: [Specific] is covered by [Generic] (line 3, deep, at offset 1), which has another name\n" +
             db_ + ":11: dodgy: [Short] Sig < 8 bytes!\n" +
-            db_ + ":15: duplicate: [Specific again] has the signature and ep_only flag of [Specific] (line 8)\n" +
-            db_ + ":15: subsumed: [Specific again] is covered by [Generic] (line 3, deep, at offset 1)\n" +
-            "5 signatures: 1 duplicate, 1 dodgy, 2 subsumed\n");
+            db_ + ":15: same-bytes: [Specific again] has the signature and ep_only flag of [Specific] (line 8), " +
+            "which has another name\n" +
+            db_ + ":15: refines: [Specific again] is covered by [Generic] (line 3, deep, at offset 1), which has another name\n" +
+            db_ + ":21: subsumed: [Specific] is covered by [Specific] (line 8, ep_only)\n" +
+            db_ + ":24: duplicate: [Specific] has the signature and ep_only flag of [Specific] (line 8)\n" +
+            db_ + ":24: refines: [Specific] is covered by [Generic] (line 3, deep, at offset 1), which has another name\n" +
+            db_ + ":27: spelling: [OTHER] is covered by [Other] (line 18, ep_only), whose name differs only in case or blanks\n" +
+            "8 signatures: removable 1 duplicate, 1 dodgy, 1 subsumed; reported only 1 same-bytes, 3 refines, 1 spelling\n");
 
   const std::string clean = folder_.Put("clean.txt", "[Only]\nsignature = 33 C0 40 90 90 90 90 C3\nep_only = true\n");
   const CliRun none = Run({"lint", clean});
   EXPECT_EQ(none.status, 0);
-  EXPECT_EQ(none.out, "1 signatures: 0 duplicate, 0 dodgy, 0 subsumed\n");
+  EXPECT_EQ(none.out, "1 signatures: removable 0 duplicate, 0 dodgy, 0 subsumed; reported only 0 same-bytes, 0 refines, 0 spelling\n");
 }
 
 TEST_F(LintCli, RemoveWritesTheCleanedCopyAndSaysWhatWentAndWhy) {
   const std::string out = folder_.File("out.txt");
-  const CliRun run = Run({"lint", db_, "--remove", "duplicates,dodgy", "-o", out});
+  const CliRun run = Run({"lint", db_, "--remove", "duplicates,dodgy,subsumed", "-o", out});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.out.find(":11: dodgy: [Short] Sig < 8 bytes! - removed\n"), std::string::npos);
-  EXPECT_NE(run.out.find(":15: duplicate: [Specific again] has the signature and ep_only flag of [Specific] (line 8) - removed\n"),
-            std::string::npos);
-  EXPECT_NE(run.out.find(":15: subsumed: [Specific again] is covered by [Generic] (line 3, deep, at offset 1)\n"),
-            std::string::npos);
-  EXPECT_NE(run.out.find(":8: subsumed: [Specific] is covered by [Generic] (line 3, deep, at offset 1)\n"),
-            std::string::npos);
-  EXPECT_NE(run.out.find("\nwrote " + out + ": 3 signatures, 2 removed\n"), std::string::npos);
+  for (const char* line : {
+           ":11: dodgy: [Short] Sig < 8 bytes! - removed\n",
+           ":15: same-bytes: [Specific again] has the signature and ep_only flag of [Specific] (line 8), which has another name\n",
+           ":21: subsumed: [Specific] is covered by [Specific] (line 8, ep_only) - removed\n",
+           ":24: duplicate: [Specific] has the signature and ep_only flag of [Specific] (line 8) - removed\n",
+           ":27: spelling: [OTHER] is covered by [Other] (line 18, ep_only), whose name differs only in case or blanks\n",
+       })
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
+  EXPECT_NE(run.out.find("\nwrote " + out + ": 5 signatures, 3 removed\n"), std::string::npos);
   EXPECT_EQ(ReadBytes(out),
-            ";  Made with Quillo v2.00 by Kel / Tervane ..\r\n;  3 Signatures in list ..\r\n"
+            ";  Made with Quillo v2.00 by Kel / Tervane ..\r\n;  5 Signatures in list ..\r\n"
             "\r\n[Generic]\r\nsignature = 55 8B EC ?? FF 68 10 20\r\nep_only = false\r\n"
             "\r\n[Specific]\r\nsignature = 60 55 8B EC 6A FF 68 10 20 30\r\nep_only = true\r\n"
-            "\r\n[Other]\r\nsignature = 33 C0 40 90 90 90 90 C3\r\nep_only = true\r\n\r\n");
+            "\r\n[Specific again]\r\nsignature = 60 55 8B EC 6A FF 68 10 20 30\r\nep_only = true\r\n"
+            "\r\n[Other]\r\nsignature = 33 C0 40 90 90 90 90 C3\r\nep_only = true\r\n"
+            "\r\n[OTHER]\r\nsignature = 33 C0 40 90 90 90 90 C3 90\r\nep_only = true\r\n\r\n");
   EXPECT_EQ(ReadBytes(db_), Database);
 
   // Linting the copy again finds only what was kept on purpose.
   const CliRun again = Run({"lint", out});
-  EXPECT_EQ(again.out, out + ":8: subsumed: [Specific] is covered by [Generic] (line 4, deep, at offset 1)\n" +
-                           "3 signatures: 0 duplicate, 0 dodgy, 1 subsumed\n");
+  EXPECT_EQ(again.out.find("removed"), std::string::npos);
+  EXPECT_NE(again.out.find("5 signatures: removable 0 duplicate, 0 dodgy, 0 subsumed; "
+                           "reported only 1 same-bytes, 2 refines, 1 spelling\n"),
+            std::string::npos)
+      << again.out;
 }
 
 TEST_F(LintCli, AFailedWriteLeavesOutAsItWas) {
@@ -127,13 +147,15 @@ TEST_F(LintCli, CleanFilesShowWhichSignaturesAreTooGeneric) {
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, db + ":4: generic: [Planted] is too generic: it matches 2 clean files, first '" + clean +
                          "/more/copy.exe' at offset 1027\n" +
-                         "3 signatures: 0 duplicate, 0 dodgy, 0 subsumed, 1 too generic (3 clean PE files scanned)\n");
+                         "3 signatures: removable 0 duplicate, 0 dodgy, 0 subsumed; reported only 0 same-bytes, " +
+                         "0 refines, 0 spelling, 1 too generic (3 clean PE files scanned)\n");
 
   // A clean file named on its own, and one that cannot be read, which is
   // named while the lint goes on.
   const CliRun one = Run({"lint", db, "--clean", clean + "/tiny_c.dll", clean + "/gone.exe"});
   EXPECT_EQ(one.status, 0);
-  EXPECT_EQ(one.out, "3 signatures: 0 duplicate, 0 dodgy, 0 subsumed, 0 too generic (1 clean PE file scanned)\n");
+  EXPECT_EQ(one.out, "3 signatures: removable 0 duplicate, 0 dodgy, 0 subsumed; reported only 0 same-bytes, "
+                     "0 refines, 0 spelling, 0 too generic (1 clean PE file scanned)\n");
   EXPECT_NE(one.err.find("quillo lint: '" + clean + "/gone.exe': cannot be read"), std::string::npos) << one.err;
 
   // With the report's other kinds: in file order; too generic ones stay.
@@ -143,15 +165,18 @@ TEST_F(LintCli, CleanFilesShowWhichSignaturesAreTooGeneric) {
   EXPECT_EQ(both.out.find("generic:"), std::string::npos) << "nothing in Database matches the tiny programs";
   const std::string specific = folder_.Put("specific.txt", std::string(Database) +
                                                                "[Tiny]\nsignature = 55 89 E5 E8 ?? ?? ?? ?? B0\n"
-                                                               "ep_only = true\n");  // line 21
+                                                               "ep_only = true\n");  // line 30
   const CliRun mixed = Run({"lint", specific, "--clean", clean, "--remove", "subsumed", "-o", out});
   EXPECT_EQ(mixed.status, 1);
-  EXPECT_NE(mixed.out.find(":15: subsumed: [Specific again] is covered by [Generic] (line 3, deep, at offset 1) - removed\n" +
-                           specific + ":21: generic: [Tiny] is too generic: it matches 3 clean files, first '" + clean +
+  EXPECT_NE(mixed.out.find(":21: subsumed: [Specific] is covered by [Specific] (line 8, ep_only) - removed\n"),
+            std::string::npos)
+      << mixed.out;
+  EXPECT_NE(mixed.out.find("whose name differs only in case or blanks\n" + specific +
+                           ":30: generic: [Tiny] is too generic: it matches 3 clean files, first '" + clean +
                            "/more/copy.exe' at offset 1024\n"),
             std::string::npos)
       << mixed.out;
-  EXPECT_NE(mixed.out.find("wrote " + out + ": 4 signatures, 2 removed\n"), std::string::npos) << mixed.out;
+  EXPECT_NE(mixed.out.find("wrote " + out + ": 8 signatures, 1 removed\n"), std::string::npos) << mixed.out;
   EXPECT_NE(ReadBytes(out).find("[Tiny]"), std::string::npos);
 }
 
@@ -169,6 +194,9 @@ TEST_F(LintCli, RefusesWhatWouldChangeTheInputOrIsUnclear) {
       {{"lint", db_, "--clean-up"}, "unknown option '--clean-up'"},
       {{"lint", db_, "--clean", "--remove", "dodgy", "-o", folder_.File("o.txt")}, "--clean needs a PATH"},
       {{"lint", db_, "--remove", "subsumed,generic", "-o", folder_.File("o.txt")}, "reported, not removed"},
+      {{"lint", db_, "--remove", "duplicates,same-bytes", "-o", folder_.File("o.txt")}, "reported, not removed"},
+      {{"lint", db_, "--remove", "refines", "-o", folder_.File("o.txt")}, "reported, not removed"},
+      {{"lint", db_, "--remove", "spelling", "-o", folder_.File("o.txt")}, "reported, not removed"},
       {{"lint", db_, "--clean", folder_.File("none")}, "no clean PATH could be read"},
       {{"lint", db_, db_}, "unexpected argument"},
       {{"lint", folder_.File("none.txt")}, "no such file"},
