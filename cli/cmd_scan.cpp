@@ -37,7 +37,8 @@ constexpr const char* ScanHelp =
     "\n"
     "Prints one line per signature that matches a file, in the order the files\n"
     "were found, by offset within a file:\n"
-    "  FILE <TAB> NAME <TAB> OFFSET\n"
+    "  FILE <TAB> NAME <TAB> OFFSET             a file to scan\n"
+    "  FILE <TAB> NAME <TAB> OFFSET <TAB> clean  a clean file (--clean)\n"
     "OFFSET is the decimal file offset of the signature's first byte: the entry\n"
     "point's for ep_only ones, the lowest match for the others. Files that\n"
     "cannot be read and PE files with truncated or hostile headers are named on\n"
@@ -45,16 +46,19 @@ constexpr const char* ScanHelp =
     "\n"
     "  --clean PATH...  the paths after it (up to the next option) hold files\n"
     "                   known clean: every signature that matches one of them is\n"
-    "                   reported with its counts of matched files in both sets\n"
+    "                   reported with its counts of matched files in both sets,\n"
+    "                   after the number of clean PE files scanned\n"
     "  --threads N      files scanned at once (default: one per processor)\n"
     "  --format F       tsv (default) or json: one array of objects with file,\n"
-    "                   signature, index (0-based, in DBFILE), offset, ep_only\n"
+    "                   signature, index (0-based, in DBFILE), offset, ep_only,\n"
+    "                   clean (true for a match on a clean file)\n"
     "  --progress       a progress line on standard error (shown anyway when\n"
     "                   standard error is a terminal)\n"
     "\n"
     "Exit status: 0 when some signature matched, 1 when none did, 2 when DBFILE\n"
-    "or every PATH could not be read or the arguments are wrong, 3 when a\n"
-    "signature matched a clean file.\n";
+    "could not be read, no file to scan could be read (missing paths, devices,\n"
+    "pipes), --clean was given and no clean PE file could be read, or the\n"
+    "arguments are wrong, 3 when a signature matched a clean file.\n";
 
 struct ScanArgs {
   std::string db;
@@ -62,6 +66,7 @@ struct ScanArgs {
   unsigned threads = 0;
   ScanFormat format = ScanFormat::Tsv;
   bool progress = false;
+  bool cleanAsked = false;  // --clean given, with PATHs or not
 };
 
 bool ParseArgs(const Args& args, ScanArgs& out, std::string& error) {
@@ -70,11 +75,12 @@ bool ParseArgs(const Args& args, ScanArgs& out, std::string& error) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--clean") {
-      inClean = true;
+      inClean = out.cleanAsked = true;
       continue;
     }
     if (OptionValue(args, i, "--clean", value)) {
-      out.clean.push_back(value);
+      out.cleanAsked = true;
+      if (!value.empty()) out.clean.push_back(value);
       continue;
     }
     if (arg == "--progress") {
@@ -107,6 +113,10 @@ bool ParseArgs(const Args& args, ScanArgs& out, std::string& error) {
     error = out.db.empty() ? "no DBFILE given" : "no PATH to scan given";
     return false;
   }
+  if (out.cleanAsked && out.clean.empty()) {
+    error = "--clean needs a PATH";
+    return false;
+  }
   if (out.threads == 0) out.threads = std::max(1u, std::thread::hardware_concurrency());
   return true;
 }
@@ -136,6 +146,8 @@ void ReportLeftOut(const scan::SigMatcher& matcher, const std::string& db) {
 
 struct Totals {
   uint64_t files = 0, pe = 0, notPe = 0, problems = 0, bytes = 0, matches = 0;
+  uint64_t scannedRead = 0;  // files to scan (not clean) that could be read
+  uint64_t cleanPe = 0;      // clean PE files scanned
 };
 
 void PrintSummary(const Totals& totals, double seconds, size_t sigsMatched) {
@@ -150,13 +162,17 @@ void PrintSummary(const Totals& totals, double seconds, size_t sigsMatched) {
 // Every signature that matched a clean file, with the files it matched in
 // the clean set and in the scanned set.
 void PrintFalsePositives(const std::vector<uint32_t>& falsePositives,
-                         const std::vector<std::array<uint32_t, 2>>& matchedFiles, const ScanDatabase& db) {
+                         const std::vector<std::array<uint32_t, 2>>& matchedFiles, const ScanDatabase& db,
+                         uint64_t cleanPe) {
+  const std::string scanned =
+      std::to_string(cleanPe) + (cleanPe == 1 ? " clean PE file scanned" : " clean PE files scanned");
   if (falsePositives.empty()) {
-    std::fputs("false positives: none; no signature matches a clean file\n", stderr);
+    std::fprintf(stderr, "false positives: none; no signature matches a clean file (%s)\n", scanned.c_str());
     return;
   }
-  std::fprintf(stderr, "false positives: %zu %s clean files\n  clean  scanned  signature\n", falsePositives.size(),
-               falsePositives.size() == 1 ? "signature matches" : "signatures match");
+  std::fprintf(stderr, "false positives: %zu %s clean files (%s)\n  clean  scanned  signature\n",
+               falsePositives.size(), falsePositives.size() == 1 ? "signature matches" : "signatures match",
+               scanned.c_str());
   for (uint32_t s : falsePositives)
     std::fprintf(stderr, "  %5" PRIu32 "  %7" PRIu32 "  %s\n", matchedFiles[s][1], matchedFiles[s][0],
                  std::string(db.Name(s)).c_str());
@@ -232,12 +248,15 @@ struct ScanRun {
       ++totals.problems;
       PrintError("scan", "'" + file.path + "': " + result.problem);
     }
+    const bool clean = file.set == 1;
+    if (!clean && result.kind != scan::FileKind::Unreadable) ++totals.scannedRead;
     if (result.kind == scan::FileKind::NotPe) ++totals.notPe;
     if (result.kind != scan::FileKind::Pe) return;
     ++totals.pe;
+    totals.cleanPe += clean;
     totals.bytes += result.size;
     for (const scan::SigHit& hit : result.hits) {
-      writer.Match(file.path, db.Name(hit.sig), db.Entry(hit.sig), hit.offset, db.Matcher().IsEpOnly(hit.sig));
+      writer.Match(file.path, db.Name(hit.sig), db.Entry(hit.sig), hit.offset, db.Matcher().IsEpOnly(hit.sig), clean);
       ++matchedFiles[hit.sig][static_cast<size_t>(file.set)];
       ++totals.matches;
     }
@@ -253,9 +272,20 @@ int Conclude(const ScanRun& run, const ScanArgs& options, double seconds) {
     if (run.matchedFiles[s][1]) falsePositives.push_back(s);
   }
   PrintSummary(run.totals, seconds, sigsMatched);
-  if (!options.clean.empty()) PrintFalsePositives(falsePositives, run.matchedFiles, run.db);
+  const bool cleanRead = run.totals.cleanPe > 0;
+  if (cleanRead) PrintFalsePositives(falsePositives, run.matchedFiles, run.db, run.totals.cleanPe);
   if (run.writer.Failed()) {
     PrintError("scan", "writing to standard output failed");
+    return ExitTrouble;
+  }
+  // A scan that read nothing has found nothing out; it is no "no match".
+  if (run.totals.scannedRead == 0) {
+    PrintError("scan",
+               "nothing was scanned: no file at or under the PATHs could be read (or each is a clean file too)");
+    return ExitTrouble;
+  }
+  if (!options.clean.empty() && !cleanRead) {
+    PrintError("scan", "no clean PE file could be read: nothing shows which signatures match clean files");
     return ExitTrouble;
   }
   if (!falsePositives.empty()) return 3;

@@ -67,16 +67,17 @@ void MatchWriter::Begin() {
   if (format_ == ScanFormat::Json) std::fputs("[", to_);
 }
 
-void MatchWriter::Match(std::string_view file, std::string_view name, uint32_t index, uint64_t offset,
-                        bool epOnly) {
+void MatchWriter::Match(std::string_view file, std::string_view name, uint32_t index, uint64_t offset, bool epOnly,
+                        bool clean) {
   if (format_ == ScanFormat::Tsv) {
-    std::fprintf(to_, "%s\t%s\t%" PRIu64 "\n", TsvField(file).c_str(), TsvField(name).c_str(), offset);
+    std::fprintf(to_, "%s\t%s\t%" PRIu64 "%s\n", TsvField(file).c_str(), TsvField(name).c_str(), offset,
+                 clean ? "\tclean" : "");
     return;
   }
   std::fprintf(to_, "%s\n  {\"file\": %s, \"signature\": %s, \"index\": %" PRIu32 ", \"offset\": %" PRIu64
-               ", \"ep_only\": %s}",
+               ", \"ep_only\": %s, \"clean\": %s}",
                first_ ? "" : ",", JsonString(file).c_str(), JsonString(name).c_str(), index, offset,
-               epOnly ? "true" : "false");
+               epOnly ? "true" : "false", clean ? "true" : "false");
   first_ = false;
 }
 

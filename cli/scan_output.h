@@ -12,14 +12,16 @@ namespace quillo::cli {
 
 enum class ScanFormat { Tsv, Json };
 
-// Writes match lines: TSV "file TAB name TAB offset" (TAB, LF, CR and
-// backslash inside a field written \t, \n, \r, \\), or one JSON array of
-// objects {"file", "signature", "index", "offset", "ep_only"}.
+// Writes match lines: TSV "file TAB name TAB offset", with a fourth field
+// "clean" when the file is a clean one (TAB, LF, CR and backslash inside a
+// field written \t, \n, \r, \\), or one JSON array of objects {"file",
+// "signature", "index", "offset", "ep_only", "clean"}.
 class MatchWriter {
  public:
   MatchWriter(FILE* to, ScanFormat format) : to_(to), format_(format) {}
   void Begin();
-  void Match(std::string_view file, std::string_view name, uint32_t index, uint64_t offset, bool epOnly);
+  void Match(std::string_view file, std::string_view name, uint32_t index, uint64_t offset, bool epOnly,
+             bool clean);
   void End();
   bool Failed() const { return std::ferror(to_) != 0; }
 

@@ -76,8 +76,8 @@ TEST_F(ScanCli, PrintsEveryMatchWithItsOffsetAndASummary) {
 
   const CliRun json = Quillo({"scan", db, dir + "/a.exe", "--format", "json", "--threads", "1"});
   EXPECT_EQ(json.out, "[\n  {\"file\": \"" + dir + "/a.exe\", \"signature\": \"At EP\", \"index\": 0, \"offset\": 1024, " +
-                          "\"ep_only\": true},\n  {\"file\": \"" + dir + "/a.exe\", \"signature\": \"Body\", \"index\": 1, " +
-                          "\"offset\": 1536, \"ep_only\": false}\n]\n");
+                          "\"ep_only\": true, \"clean\": false},\n  {\"file\": \"" + dir + "/a.exe\", \"signature\": \"Body\", " +
+                          "\"index\": 1, \"offset\": 1536, \"ep_only\": false, \"clean\": false}\n]\n");
   EXPECT_EQ(Quillo({"scan", db, dir + "/readme.txt"}).status, 1);  // nothing matched
   const CliRun progress = Quillo({"scan", db, dir, "--progress"});
   EXPECT_NE(progress.err.find("\nfiles 2/2, 0.0/0.0 MB, "), std::string::npos) << progress.err;
@@ -106,18 +106,82 @@ TEST_F(ScanCli, ReportsSignaturesThatMatchCleanFilesAndExitsWith3) {
   // The clean folder inside the scanned one counts as clean only, and its
   // files come last.
   EXPECT_EQ(run.out, dir + "/one.exe\tSound\t1024\n" + dir + "/two.exe\tPlanted\t0\n" + dir + "/two.exe\tSound\t1024\n" +
-                         dir + "/clean/tool.exe\tPlanted\t0\n");
-  EXPECT_NE(run.err.find("false positives: 1 signature matches clean files\n  clean  scanned  signature\n"
-                         "      1        1  Planted\n"),
+                         dir + "/clean/tool.exe\tPlanted\t0\tclean\n");
+  EXPECT_NE(run.err.find("false positives: 1 signature matches clean files (1 clean PE file scanned)\n"
+                         "  clean  scanned  signature\n      1        1  Planted\n"),
             std::string::npos)
       << run.err;
+  const CliRun json = Quillo({"scan", db, dir + "/one.exe", "--clean", dir + "/clean", "--format=json"});
+  EXPECT_EQ(json.status, 3);
+  EXPECT_NE(json.out.find("\"signature\": \"Planted\", \"index\": 0, \"offset\": 0, \"ep_only\": false, \"clean\": true}"),
+            std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find("\"ep_only\": true, \"clean\": false}"), std::string::npos) << json.out;
 
-  const CliRun none = Quillo({"scan", db, dir + "/one.exe", "--clean", dir + "/one.exe", dir + "/two.exe"});
-  EXPECT_EQ(none.status, 3);
+  const CliRun both = Quillo({"scan", db, dir + "/one.exe", "--clean", dir + "/clean", dir + "/two.exe"});
+  EXPECT_EQ(both.status, 3);
+  EXPECT_NE(both.err.find("(2 clean PE files scanned)"), std::string::npos) << both.err;
   const std::string harmless = Put("harmless.exe", SmallPeBytes(clean));
   const CliRun quiet = Quillo({"scan", db, dir + "/two.exe", "--clean", harmless});
   EXPECT_EQ(quiet.status, 0);
-  EXPECT_NE(quiet.err.find("false positives: none"), std::string::npos) << quiet.err;
+  EXPECT_NE(quiet.err.find("false positives: none; no signature matches a clean file (1 clean PE file scanned)\n"),
+            std::string::npos)
+      << quiet.err;
+}
+
+// A clean set that holds no PE file, or none given, shows nothing about the
+// signatures: the scan says so and exits 2, never "none".
+TEST_F(ScanCli, CleanWithoutACleanPeFileIsTrouble) {
+  const std::string db = Db();
+  const std::string pe = PutPe("a.exe");
+  Folder("texts");
+  Put("texts/notes.txt", "not a program");
+  Folder("empty");
+  const struct {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{"scan", db, pe, "--clean", folder_.File("missing")}, "no clean PE file could be read"},
+      {{"scan", db, pe, "--clean", folder_.File("texts")}, "no clean PE file could be read"},
+      {{"scan", db, pe, "--clean", folder_.File("empty"), "/dev/zero"}, "no clean PE file could be read"},
+      {{"scan", db, pe, "--clean"}, "--clean needs a PATH"},
+      {{"scan", db, pe, "--clean", "--threads", "1"}, "--clean needs a PATH"},
+      {{"scan", db, pe, "--clean="}, "--clean needs a PATH"},
+      // Every file to scan is claimed by the clean set: nothing is left to scan.
+      {{"scan", db, pe, "--clean", pe}, "nothing was scanned"},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = Quillo(c.args);
+    EXPECT_EQ(run.status, 2) << c.says;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("false positives: none"), std::string::npos) << run.err;
+  }
+}
+
+// Devices, pipes and empty folders hold nothing to scan: trouble, not "no
+// match"; a device is never read and a pipe never waited on.
+TEST_F(ScanCli, OnlyUnscannablePathsExitWith2) {
+  const std::string db = Db();
+  const std::string fifo = folder_.File("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string empty = Folder("empty");
+  for (const std::vector<std::string>& paths : std::vector<std::vector<std::string>>{
+           {"/dev/zero"}, {fifo}, {empty}, {"/dev/zero", fifo, empty}}) {
+    std::vector<std::string> args = {"scan", db};
+    args.insert(args.end(), paths.begin(), paths.end());
+    const CliRun run = Quillo(args);
+    EXPECT_EQ(run.status, 2) << paths[0];
+    EXPECT_NE(run.err.find("quillo scan: nothing was scanned: no file at or under the PATHs could be read"),
+              std::string::npos)
+        << run.err;
+  }
+  const CliRun zero = Quillo({"scan", db, "/dev/zero", fifo});
+  EXPECT_NE(zero.err.find("'/dev/zero': skipped: not a regular file"), std::string::npos) << zero.err;
+  EXPECT_NE(zero.err.find("'" + fifo + "': skipped: not a regular file"), std::string::npos) << zero.err;
+  // Beside a file that can be read, they are named and the scan goes on.
+  const CliRun mixed = Quillo({"scan", db, "/dev/zero", fifo, PutPe("a.exe")});
+  EXPECT_EQ(mixed.status, 0) << mixed.err;
+  EXPECT_EQ(Quillo({"scan", db, Put("notes.txt", "text")}).status, 1);  // read, not PE: no match
 }
 
 // Files the superuser could still read are made unreadable by running the
