@@ -1,5 +1,7 @@
 #include "epsig/pe_relocs.h"
 
+#include <algorithm>
+
 #include "epsig/pe_fields.h"
 #include "epsig/pe_reader.h"
 
@@ -54,11 +56,11 @@ std::vector<TBaseRelocation> ReadBaseRelocations(const unsigned char* image, uin
   std::vector<TBaseRelocation> relocations;
   if (layout.relocRva == 0 || layout.relocSize == 0) return relocations;
   const uint64_t start = RvaToOffset(layout.relocRva);
-  if (!Inside(start, layout.relocSize, size)) {
-    damaged = true;
-    return relocations;
-  }
-  const uint64_t end = start + layout.relocSize;
+  // A directory that runs past the file is damaged, but its blocks before
+  // the end of the file are read like the others.
+  if (!Inside(start, layout.relocSize, size)) damaged = true;
+  if (start >= size) return relocations;
+  const uint64_t end = std::min(start + layout.relocSize, size);
   for (uint64_t block = start; block + 8 <= end;) {
     const uint32_t pageRva = Read32(image + block);
     const uint32_t blockSize = Read32(image + block + 4);

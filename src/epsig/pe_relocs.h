@@ -35,7 +35,8 @@ struct TBaseRelocation {
 // section table of the file read last (LocateEntryPoint). Every block is
 // checked against the directory and the image: a block that runs outside
 // either, or is shorter than its own header, ends the reading and sets
-// `damaged`; the relocations read before it are returned.
+// `damaged`; the relocations read before it are returned. A directory that
+// runs past the image sets `damaged` too; its blocks inside are read.
 std::vector<TBaseRelocation> ReadBaseRelocations(const unsigned char* image, uint64_t size, const TPeLayout& layout,
                                                  bool& damaged);
 

@@ -135,6 +135,9 @@ TEST_F(EpMasks, ADamagedRelocationTableKeepsWhatCameBefore) {
        28, "...RRRR", true},
       {"a block shorter than its header", {{0x600, 0x1000, 4}, {0x604, 4, 4}, {0x608, 0x3013, 2}}, 28, ".......", true},
       {"the directory past the end of the file", {}, 0x300, ".......", true},
+      {"the directory running past the end of the file, its first blocks whole",
+       {{0x600, 0x1000, 4}, {0x604, 12, 4}, {0x608, 0x300E, 2}, {0x60A, 0x3013, 2}, {0x60C, 0x1000, 4}, {0x610, 400, 4}},
+       0x300, "RR.RRRR", true},
       {"an empty directory", {}, 0, ".......", false},
   };
   for (const auto& c : cases) {
