@@ -110,7 +110,12 @@ ExportResult ExportRules(const std::vector<ExportSig>& sigs, const std::string& 
   for (char& c : shownSource)
     if (static_cast<unsigned char>(c) < 0x20) c = ' ';
   result.text = "// YARA rules exported by quillo from " + shownSource + ": " + std::to_string(result.rules) + " rules\n";
-  if (needsPe) result.text += "import \"pe\"\n";
+  if (needsPe)
+    result.text +=
+        "// pe.entry_point rounds the raw-data pointer of the entry point's section down to a\n"
+        "// multiple of FileAlignment, at most 0x200 (0x401 becomes 0x400); the host takes it as\n"
+        "// it is, so on a file whose pointer is not so aligned an entry-point rule misses.\n"
+        "import \"pe\"\n";
   result.text += body;
   return result;
 }

@@ -203,6 +203,41 @@ def yara_matches(rules_file, rules, corpus_dir, files, probe_rules):
     return found
 
 
+def unaligned_entry_section(quillo, work):
+    """The one known difference, which the export's help and header name: a
+    section whose raw-data pointer is 0x401 (FileAlignment 0x200) puts quillo's
+    entry point at 0x401 and yara's pe.entry_point at 0x400, so the exported
+    rule misses. Returns a problem, or None when it is still as documented."""
+    image = bytearray(0x1000)
+    image[0:2], image[0x3C:0x40] = b"MZ", (0x80).to_bytes(4, "little")
+    nt = 0x80
+    image[nt:nt + 24] = b"PE\0\0" + (0x14C).to_bytes(2, "little") + (1).to_bytes(2, "little") + bytes(12) + \
+        (0xE0).to_bytes(2, "little") + (0x102).to_bytes(2, "little")
+    fields = {0: (0x10B, 2), 16: (0x1000, 4), 28: (0x400000, 4), 32: (0x1000, 4), 36: (0x200, 4),
+              56: (0x2000, 4), 60: (0x200, 4), 92: (16, 4)}
+    for at, (value, width) in fields.items():
+        image[nt + 24 + at:nt + 24 + at + width] = value.to_bytes(width, "little")
+    section = nt + 24 + 0xE0
+    image[section:section + 40] = b".text\0\0\0" + b"".join(v.to_bytes(4, "little") for v in
+                                                              (0x1000, 0x1000, 0x400, 0x401, 0, 0, 0, 0x60000020))
+    image[0x401:0x409] = bytes.fromhex("A1A2A3A4A5A6A7A8")
+    exe, db, rules = (os.path.join(work, n) for n in ("unaligned.exe", "unaligned.txt", "unaligned.yar"))
+    open(exe, "wb").write(image)
+    write_database([("Unaligned", "A1 A2 A3 A4 A5 A6 A7 A8", True)], db)
+    run([quillo, "yara", "export", db, "-o", rules])
+    ours = run([quillo, "scan", db, exe]).stdout
+    theirs = run(["yara", rules, exe]).stdout
+    probe = os.path.join(work, "unaligned_probe.yar")
+    open(probe, "w").write('import "pe"\nrule probe { condition: false }\n')
+    if ours != f"{exe}\tUnaligned\t1025\n".encode():
+        return f"quillo scan on a raw-data pointer of 0x401: {ours!r}"
+    if theirs or yara_entry_point(exe, probe) != 0x400:
+        return "yara no longer rounds the raw-data pointer down: the export's note is out of date"
+    if "0x401 becomes 0x400" not in open(rules).read():
+        return "the exported rules do not name the rounding"
+    return None
+
+
 def main():
     quillo = os.path.abspath(sys.argv[1])
     work = sys.argv[2] if len(sys.argv) > 2 else tempfile.mkdtemp(prefix="quillo_crosscheck_")
@@ -254,8 +289,10 @@ def main():
         ep_files = {f for f, n, o in ours if n.startswith("EP ")}
         if len(ep_files) < len(corpus) - 3:
             raise SystemExit(f"only {len(ep_files)} files matched at their entry point")
+        unaligned = unaligned_entry_section(quillo, work)
+        print("unaligned raw-data pointer:", unaligned or "yara rounds it down, as the export says")
         print(f"took {time.time() - started:.1f} s")
-        ok = not only_ours and not only_theirs
+        ok = not only_ours and not only_theirs and not unaligned
         print("crosscheck: 1 passed, 0 failed" if ok else "crosscheck: 0 passed, 1 failed")
         return 0 if ok else 1
     finally:

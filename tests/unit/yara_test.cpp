@@ -44,7 +44,11 @@ TEST(YaraExport, PutsLeadingMasksIntoTheConditionAndListsWhatItCannotExpress) {
   EXPECT_EQ(r.rules, 4u);
   EXPECT_EQ(r.shifted, 2u);
   const std::string expected =
-      "// YARA rules exported by quillo from UserDB.TXT: 4 rules\nimport \"pe\"\n"
+      "// YARA rules exported by quillo from UserDB.TXT: 4 rules\n"
+      "// pe.entry_point rounds the raw-data pointer of the entry point's section down to a\n"
+      "// multiple of FileAlignment, at most 0x200 (0x401 becomes 0x400); the host takes it as\n"
+      "// it is, so on a file whose pointer is not so aligned an entry-point rule misses.\n"
+      "import \"pe\"\n"
       "\nrule Ep\n{\n  meta:\n    name = \"Ep\"\n  strings:\n    $sig = { 55 8B EC }\n  condition:\n"
       "    $sig at pe.entry_point\n}\n"
       "\nrule Ep_lead\n{\n  meta:\n    name = \"Ep lead\"\n  strings:\n    $sig = { 55 8B }\n  condition:\n"
@@ -147,6 +151,17 @@ TEST(YaraCommands, RoundTripKeepsEverySignature) {
   EXPECT_EQ(back.find("Broken"), std::string::npos);
   EXPECT_EQ(RunQuillo({"yara", "import", folder.File("missing.yar")}, folder).status, 2);
   EXPECT_EQ(RunQuillo({"yara", "convert", db}, folder).status, 2);
+}
+
+// YARA's entry point differs from the host's for unaligned raw-data pointers;
+// the help says so (the file header is checked with the export above).
+TEST(YaraCommands, HelpTellsWhereYarasEntryPointDiffers) {
+  quillo::dbtest::TempFolder folder;
+  const auto help = quillo::clitest::RunQuillo({"yara", "export", "--help"}, folder);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("rounds the raw-data pointer of the entry point's section down"), std::string::npos)
+      << help.out;
+  EXPECT_NE(help.out.find("(0x401 becomes 0x400)"), std::string::npos) << help.out;
 }
 
 }  // namespace
