@@ -213,6 +213,9 @@ TEST_F(LintCli, RefusesWhatWouldChangeTheInputOrIsUnclear) {
   const CliRun help = Run({"lint", "--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: quillo lint DBFILE", 0), 0u);
+  // The promise it makes is the one kept: names, not just matches.
+  EXPECT_NE(help.out.find("never changes the names a file gets"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("same-bytes and refines\nare reported, never removed"), std::string::npos);
 }
 
 }  // namespace
