@@ -159,9 +159,6 @@ std::string Reference(int32_t slot, const std::vector<int32_t>& lines, const std
 // The clean files each too generic signature matches, by slot.
 using CleanMatches = std::map<int32_t, const CleanMatch*>;
 
-constexpr const char* OtherName = ", which has another name";
-constexpr const char* Respelt = ", whose name differs only in case or blanks";
-
 // The report of an entry compared with another: a copy or a cover of it.
 std::string DescribePair(const TLintFinding& f, const std::vector<int32_t>& lines) {
   const TItem& other = Database[static_cast<size_t>(f.other)];
