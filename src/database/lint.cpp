@@ -1,9 +1,9 @@
 #include "database/lint.h"
 
 #include <algorithm>
-#include <span>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "database/rating.h"
 #include "database/sigtext.h"
@@ -71,16 +71,44 @@ struct Partner {
   NameMatch match;
 };
 
-// Of `slots` (in slot order), the first with exactly the name `name`, else
-// the first whose name differs only in spelling, else `fallback`.
-Partner ChoosePartner(const std::string& name, std::span<const int32_t> slots, int32_t fallback) {
-  for (const int32_t s : slots)
-    if (Slot(s).Name == name) return {s, NameMatch::Same};
-  const std::string folded = FoldedName(name);
-  for (const int32_t s : slots)
-    if (FoldedName(Slot(s).Name) == folded) return {s, NameMatch::Spelling};
-  return {fallback, NameMatch::Other};
-}
+// The copies of one signature (same text and flag): the first, and, once
+// there are more, the earliest with each name and with each folded name.
+class CopyGroup {
+ public:
+  int32_t First() const { return first_; }
+
+  void Add(int32_t slot) {
+    if (first_ < 0) {
+      first_ = slot;
+      return;
+    }
+    if (byName_.empty()) Index(first_);
+    Index(slot);
+  }
+
+  // The earliest copy with exactly the name `name`, else the earliest whose
+  // name differs only in spelling, else `fallback`.
+  Partner Choose(const std::string& name, int32_t fallback) const {
+    if (byName_.empty()) {  // the first copy alone
+      if (Slot(first_).Name == name) return {first_, NameMatch::Same};
+      if (FoldedName(Slot(first_).Name) == FoldedName(name)) return {first_, NameMatch::Spelling};
+      return {fallback, NameMatch::Other};
+    }
+    if (const auto same = byName_.find(name); same != byName_.end()) return {same->second, NameMatch::Same};
+    if (const auto near = byFoldedName_.find(FoldedName(name)); near != byFoldedName_.end())
+      return {near->second, NameMatch::Spelling};
+    return {fallback, NameMatch::Other};
+  }
+
+ private:
+  void Index(int32_t slot) {
+    byName_.emplace(Slot(slot).Name, slot);
+    byFoldedName_.emplace(FoldedName(Slot(slot).Name), slot);
+  }
+
+  int32_t first_ = -1;
+  std::unordered_map<std::string, int32_t> byName_, byFoldedName_;
+};
 
 // The finding for `slot` against its partner: removable only when the names
 // are the same. `copy`: the partner has the same signature (else covers it).
@@ -91,16 +119,30 @@ TLintFinding PairFinding(int32_t slot, Partner partner, bool copy, uint32_t offs
   return {kind, slot, partner.slot, offset, 0, copy && partner.match == NameMatch::Spelling};
 }
 
-// Findings for the later copies of each signature, against an earlier copy
-// of the same name where there is one. `firstCopy[c]` is the first copy of
-// `sound[c]`; fills `copiesOf` with every copy, by first copy, in slot order.
-void FindCopies(const std::vector<int32_t>& sound, const std::vector<int32_t>& firstCopy,
-                std::unordered_map<int32_t, std::vector<int32_t>>& copiesOf, std::vector<TLintFinding>& findings) {
+// Every signature's copies, found by the slot of its first copy.
+class CopyGroups {
+ public:
+  explicit CopyGroups(const std::vector<int32_t>& sound)
+      : indexOf_(static_cast<size_t>(ItemCount), 0), groups_(sound.size()) {
+    for (size_t c = 0; c < sound.size(); ++c) indexOf_[static_cast<size_t>(sound[c])] = c;
+  }
+  CopyGroup& Of(int32_t firstCopy) { return groups_[indexOf_[static_cast<size_t>(firstCopy)]]; }
+
+ private:
+  std::vector<size_t> indexOf_;  // by slot
+  std::vector<CopyGroup> groups_;
+};
+
+// Findings for the later copies of each signature, against the earliest
+// copy of the same name where there is one. `firstCopy[c]` is the first copy
+// of `sound[c]`; every copy is added to its group.
+void FindCopies(const std::vector<int32_t>& sound, const std::vector<int32_t>& firstCopy, CopyGroups& groups,
+                std::vector<TLintFinding>& findings) {
   for (size_t c = 0; c < sound.size(); ++c) {
-    std::vector<int32_t>& copies = copiesOf[firstCopy[c]];
-    if (!copies.empty())
-      findings.push_back(PairFinding(sound[c], ChoosePartner(Slot(sound[c]).Name, copies, copies[0]), true, 0));
-    copies.push_back(sound[c]);
+    CopyGroup& copies = groups.Of(firstCopy[c]);
+    if (copies.First() >= 0)
+      findings.push_back(PairFinding(sound[c], copies.Choose(Slot(sound[c]).Name, copies.First()), true, 0));
+    copies.Add(sound[c]);
   }
 }
 
@@ -131,8 +173,8 @@ std::vector<TLintFinding> LintStore() {
     }
   }
   const std::vector<int32_t> firstCopy = FirstCopies(sound);
-  std::unordered_map<int32_t, std::vector<int32_t>> copiesOf;
-  FindCopies(sound, firstCopy, copiesOf, findings);
+  CopyGroups groups(sound);
+  FindCopies(sound, firstCopy, groups, findings);
   std::vector<TCoverCandidate> candidates;
   candidates.reserve(sound.size());
   for (size_t c = 0; c < sound.size(); ++c)
@@ -145,7 +187,7 @@ std::vector<TLintFinding> LintStore() {
     if (covers[c].by < 0) continue;
     const int32_t cover = sound[static_cast<size_t>(covers[c].by)];
     findings.push_back(
-        PairFinding(sound[c], ChoosePartner(Slot(sound[c]).Name, copiesOf.at(cover), cover), false, covers[c].offset));
+        PairFinding(sound[c], groups.Of(cover).Choose(Slot(sound[c]).Name, cover), false, covers[c].offset));
   }
 
   SortFindings(findings);
