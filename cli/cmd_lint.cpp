@@ -70,7 +70,7 @@ constexpr const char* LintHelp =
     "\n"
     "Exit status: 0 when nothing was found, 1 when something was (and OUT, if\n"
     "asked for, was written), 2 when a file is missing, unreadable or\n"
-    "unwritable, no clean PATH can be read, or the arguments are wrong.\n";
+    "unwritable, no clean PE file can be read, or the arguments are wrong.\n";
 
 struct LintArgs {
   std::string input;
@@ -232,6 +232,8 @@ int RunLint(const Args& args) {
   CleanScan clean;
   if (!parsed.clean.empty()) {
     if (!ScanCleanFiles(parsed.clean, clean)) return Trouble("no clean PATH could be read");
+    // Nothing scanned shows nothing about the signatures: no "0 too generic".
+    if (clean.peFiles == 0) return Trouble("no clean PE file could be read: nothing shows which signatures are too generic");
     for (const CleanMatch& m : clean.matches) findings.push_back({LintKind::Generic, m.slot, -1, 0, 0});
     SortFindings(findings);
   }

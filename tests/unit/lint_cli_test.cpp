@@ -181,10 +181,14 @@ TEST_F(LintCli, CleanFilesShowWhichSignaturesAreTooGeneric) {
 }
 
 TEST_F(LintCli, RefusesWhatWouldChangeTheInputOrIsUnclear) {
-  const struct {
+  struct Case {
     std::vector<std::string> args;
     const char* says;
-  } cases[] = {
+  };
+  // Clean paths that hold no program: nothing to show a signature too generic.
+  std::filesystem::create_directories(folder_.File("texts"));
+  const std::string textOnly = folder_.Put("texts/notes.txt", "not a program\n");
+  const Case cases[] = {
       {{"lint"}, "no DBFILE given"},
       {{"lint", db_, "--remove", "dodgy"}, "--remove needs -o OUT"},
       {{"lint", db_, "-o", folder_.File("o.txt")}, "-o needs --remove"},
@@ -198,6 +202,8 @@ TEST_F(LintCli, RefusesWhatWouldChangeTheInputOrIsUnclear) {
       {{"lint", db_, "--remove", "refines", "-o", folder_.File("o.txt")}, "reported, not removed"},
       {{"lint", db_, "--remove", "spelling", "-o", folder_.File("o.txt")}, "reported, not removed"},
       {{"lint", db_, "--clean", folder_.File("none")}, "no clean PATH could be read"},
+      {{"lint", db_, "--clean", textOnly}, "no clean PE file could be read"},
+      {{"lint", db_, "--clean", folder_.File("texts")}, "no clean PE file could be read"},
       {{"lint", db_, db_}, "unexpected argument"},
       {{"lint", folder_.File("none.txt")}, "no such file"},
   };
