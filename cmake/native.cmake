@@ -60,6 +60,9 @@ if(QUILLO_BENCH)
   # The scanning database of bench/scan_compare.sh.
   add_executable(make_scan_db ${CMAKE_SOURCE_DIR}/bench/make_scan_db.cpp)
   target_link_libraries(make_scan_db PRIVATE quillo_core)
+  # The two databases of bench/diff_compare.sh.
+  add_executable(make_diff_dbs ${CMAKE_SOURCE_DIR}/bench/make_diff_dbs.cpp)
+  target_link_libraries(make_diff_dbs PRIVATE quillo_core)
   # The scan engine benchmark sets the atom index beside Hyperscan: only when it is installed.
   find_library(HYPERSCAN_LIB hs)
   find_path(HYPERSCAN_INCLUDE hs/hs.h)

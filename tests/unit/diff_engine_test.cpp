@@ -131,7 +131,8 @@ TEST(DiffEntries, PairsByItsRulesOnRandomLists) {
 // The names of a file follow the hits of the one matcher: a signature both
 // databases hold is matched once and stands for its names on each side.
 TEST(CorpusDiff, ReadsEachHitAsTheNamesOfBothSides) {
-  const std::vector<DbEntry> olds = {{"Same", "55 8B", true, 1}, {"Old", "60", false, 5}, {"Twice", "55 8B", true, 9}};
+  const std::vector<DbEntry> olds = {
+      {"Same", "55 8B", true, 1}, {"Old", "60", false, 5}, {"Twice", "55 8B", true, 9}, {"Old", "55 8B", true, 13}};
   const std::vector<DbEntry> news = {{"Same", "55 8B", true, 1}, {"New", "60", false, 5}, {"Bad", "5", true, 9}};
   const quillo::diff::CorpusDiff corpus(olds, news);
   ASSERT_EQ(corpus.Matcher().SigCount(), 3u);  // 55 8B, 60, 5
