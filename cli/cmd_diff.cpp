@@ -94,6 +94,7 @@ bool ParseOption(const Args& args, size_t& i, DiffArgs& out, std::string& error)
 bool ParseArgs(const Args& args, DiffArgs& out, std::string& error) {
   bool inCorpus = false;
   std::string value;
+  std::vector<std::string> databases;
   for (size_t i = 0; i < args.size() && error.empty(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--corpus") {
@@ -107,13 +108,17 @@ bool ParseArgs(const Args& args, DiffArgs& out, std::string& error) {
       error = "unexpected argument '" + arg + "'";
     } else if (inCorpus) {
       out.corpus.push_back(arg);
-    } else if (out.oldDb.empty() || out.newDb.empty()) {
-      (out.oldDb.empty() ? out.oldDb : out.newDb) = arg;
+    } else if (databases.size() < 2) {
+      databases.push_back(arg);
     } else {
       error = "unexpected argument '" + arg + "' (corpus paths follow --corpus)";
     }
   }
-  if (error.empty() && out.newDb.empty()) error = out.oldDb.empty() ? "no OLD and NEW given" : "no NEW given";
+  if (error.empty() && databases.size() < 2) error = databases.empty() ? "no OLD and NEW given" : "no NEW given";
+  if (databases.size() == 2) {
+    out.oldDb = databases[0];
+    out.newDb = databases[1];
+  }
   if (error.empty() && out.corpusGiven && out.corpus.empty()) error = "--corpus needs at least one PATH";
   if (error.empty() && out.failOnLoss && !out.corpusGiven) error = "--fail-on-loss needs --corpus";
   if (out.threads == 0) out.threads = std::max(1u, std::thread::hardware_concurrency());

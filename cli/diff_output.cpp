@@ -49,7 +49,9 @@ void DiffWriter::Begin() {
 }
 
 void DiffWriter::JsonItem(const std::string& object, const char* indent) {
-  Line((firstItem_ ? "" : ",") + (indent + object));
+  if (!firstItem_) Line(",");
+  Line(indent);
+  Line(object);
   firstItem_ = false;
 }
 
