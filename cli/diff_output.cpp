@@ -95,7 +95,8 @@ void DiffWriter::FileName(std::string_view file, bool lost, std::string_view nam
 void DiffWriter::CorpusSummary(const CorpusTotals& t) {
   if (format_ == ScanFormat::Json) {
     std::string unidentified;
-    for (const std::string& file : t.unidentified) unidentified += (unidentified.empty() ? "" : ", ") + JsonString(file);
+    for (const std::string& file : t.unidentified)
+      unidentified += (unidentified.empty() ? "" : ", ") + JsonString(file);
     Line(std::string(firstItem_ ? "]" : "\n    ]") + ",\n    \"files_scanned\": " + std::to_string(t.files) +
          ", \"pe_files\": " + std::to_string(t.pe) + ", \"not_pe_files\": " + std::to_string(t.notPe) +
          ", \"files_named_on_stderr\": " + std::to_string(t.problems) + ",\n    \"files_changed\": " +

@@ -65,8 +65,11 @@ CorpusDiff::CorpusDiff(const std::vector<DbEntry>& oldEntries, const std::vector
 
   std::vector<bool> leftOut(matcher_.SigCount(), false);
   for (const scan::LeftOutSig& s : matcher_.LeftOut()) leftOut[s.sig] = true;
-  leftOutOld_ = static_cast<size_t>(std::count_if(oldSigs.begin(), oldSigs.end(), [&](uint32_t s) { return leftOut[s]; }));
-  leftOutNew_ = static_cast<size_t>(std::count_if(newSigs.begin(), newSigs.end(), [&](uint32_t s) { return leftOut[s]; }));
+  auto countLeftOut = [&](const std::vector<uint32_t>& sigs) {
+    return static_cast<size_t>(std::count_if(sigs.begin(), sigs.end(), [&](uint32_t s) { return leftOut[s]; }));
+  };
+  leftOutOld_ = countLeftOut(oldSigs);
+  leftOutNew_ = countLeftOut(newSigs);
 }
 
 void CorpusDiff::NamesBySig::Fill(std::vector<std::pair<uint32_t, uint32_t>>& sigNames, size_t sigCount) {

@@ -141,7 +141,9 @@ class DiffCorpus : public DiffCli {
     Put("corpus/body.exe", std::string(image.begin(), image.end()).replace(0x600, 11, "QUILLO BODY"));
   }
   std::string File(const std::string& name) const { return corpus_ + "/" + name; }
-  std::string Lost(const std::string& file, const std::string& name) const { return File(file) + "\tlost\t" + name + "\n"; }
+  std::string Lost(const std::string& file, const std::string& name) const {
+    return File(file) + "\tlost\t" + name + "\n";
+  }
   std::string Gained(const std::string& file, const std::string& name) const {
     return File(file) + "\tgained\t" + name + "\n";
   }
@@ -193,7 +195,8 @@ TEST_F(DiffCorpus, NamesEveryFileThatLosesOrGainsANameOnce) {
        "renamed: [Tiny Code] -> [Tiny Body] (OLD line 5, NEW line 5)\n" +
            Totals(0, 0, 2, 0, 2),
        tinyRenamed, CorpusSummary(4, 8, 8, {})},
-      {"deep and ep_only made more specific", {{"Tiny EP", TinyEp.sig + " 11"}, {"Tiny Code", "B0 22 31 C0 C3 90", false}, RelinkEp, Body},
+      {"deep and ep_only made more specific",
+       {{"Tiny EP", TinyEp.sig + " 11"}, {"Tiny Code", "B0 22 31 C0 C3 90", false}, RelinkEp, Body},
        "changed: [Tiny EP]: signature (OLD line 1, NEW line 1)\n"
        "changed: [Tiny Code]: signature (OLD line 5, NEW line 5)\n" +
            Totals(0, 0, 0, 2, 2),
@@ -260,28 +263,38 @@ TEST_F(DiffCorpus, GainsFromNothingWhatAScanFinds) {
   EXPECT_GT(gained.size(), 10u);
 }
 
+std::string JsonQuoted(const std::string& plain) { return "\"" + plain + "\""; }
+
 // JSON is one strict document whatever the names hold: file and entry names
 // that are not UTF-8, quotes, backslashes and control characters.
 TEST_F(DiffCorpus, WritesStrictJson) {
   const std::string latin1 = "caf\xE9.exe";
   std::filesystem::copy_file(File("tiny_a.exe"), File(latin1));
   const std::string oldDb = Put("old.txt", Db({TinyEp, {"Tab\there \"q\" \\ \xFF", "77"}}));
-  const std::string newDb = Put("new.txt", Db({{"Tiny EP \xC3\xA9", TinyEp.sig}}));
-  const CliRun run = Quillo({"diff", oldDb, newDb, "--format", "json", "--corpus", File(latin1)});
+  const std::string newDb = Put("new.txt", Db({{"Tiny EP \xC3\xA9", TinyEp.sig + " 11"}}));  // tiny_a only
+  const CliRun run = Quillo(
+      {"diff", oldDb, newDb, "--format", "json", "--corpus", File(latin1), File("tiny_b.exe"), File("tiny_c.dll")});
   EXPECT_EQ(run.status, 1) << run.err;
+  const std::string cafe = "      {\"file\": \"" + corpus_ + "/caf\\u00e9.exe\", ";
+  const std::string tinyB = JsonQuoted(File("tiny_b.exe")), tinyC = JsonQuoted(File("tiny_c.dll"));
   EXPECT_EQ(run.out,
             "{\n  \"changes\": [\n"
-            "    {\"change\": \"renamed\", \"name\": \"Tiny EP\", \"new_name\": \"Tiny EP \xC3\xA9\", \"old_line\": 1, "
-            "\"new_line\": 1},\n"
-            "    {\"change\": \"removed\", \"name\": \"Tab\\u0009here \\\"q\\\" \\\\ \\u00ff\", \"old_line\": 5}\n  ],\n"
-            "  \"totals\": {\"added\": 0, \"removed\": 1, \"renamed\": 1, \"changed\": 0, \"unchanged\": 0},\n"
-            "  \"corpus\": {\n    \"files\": [\n"
-            "      {\"file\": \"" + corpus_ + "/caf\\u00e9.exe\", \"change\": \"lost\", \"name\": \"Tiny EP\"},\n"
-            "      {\"file\": \"" + corpus_ + "/caf\\u00e9.exe\", \"change\": \"gained\", \"name\": \"Tiny EP \xC3\xA9\"}\n"
-            "    ],\n"
-            "    \"files_scanned\": 1, \"pe_files\": 1, \"not_pe_files\": 0, \"files_named_on_stderr\": 0,\n"
-            "    \"files_changed\": 1, \"names_lost\": 1, \"names_gained\": 1,\n"
-            "    \"unidentified_in_new\": []\n  }\n}\n");
+            "    {\"change\": \"removed\", \"name\": \"Tiny EP\", \"old_line\": 1},\n"
+            "    {\"change\": \"removed\", \"name\": \"Tab\\u0009here \\\"q\\\" \\\\ \\u00ff\", \"old_line\": 5},\n"
+            "    {\"change\": \"added\", \"name\": \"Tiny EP \xC3\xA9\", \"new_line\": 1}\n  ],\n"
+            "  \"totals\": {\"added\": 1, \"removed\": 2, \"renamed\": 0, \"changed\": 0, \"unchanged\": 0},\n"
+            "  \"corpus\": {\n    \"files\": [\n" +
+                cafe + "\"change\": \"lost\", \"name\": \"Tiny EP\"},\n" +
+                cafe + "\"change\": \"gained\", \"name\": \"Tiny EP \xC3\xA9\"},\n" +
+                "      {\"file\": " + tinyB + ", \"change\": \"lost\", \"name\": \"Tiny EP\"},\n" +
+                "      {\"file\": " + tinyC + ", \"change\": \"lost\", \"name\": \"Tiny EP\"}\n" +
+                "    ],\n"
+                "    \"files_scanned\": 3, \"pe_files\": 3, \"not_pe_files\": 0, \"files_named_on_stderr\": 0,\n"
+                "    \"files_changed\": 3, \"names_lost\": 3, \"names_gained\": 1,\n"
+                "    \"unidentified_in_new\": [" + tinyB + ", " + tinyC + "]\n  }\n}\n");
+  // Python's reader takes strict UTF-8 and strict JSON only.
+  const std::string check = "python3 -c 'import json, sys; json.load(open(sys.argv[1], encoding=\"utf-8\"))' ";
+  EXPECT_EQ(std::system((check + quillo::clitest::ShellQuoted(folder_.File("stdout"))).c_str()), 0);
   const CliRun none = Quillo({"diff", oldDb, oldDb, "--format", "json"});
   EXPECT_EQ(none.out, "{\n  \"changes\": [],\n  \"totals\": {\"added\": 0, \"removed\": 0, \"renamed\": 0, "
                       "\"changed\": 0, \"unchanged\": 2}\n}\n");
