@@ -230,15 +230,23 @@ TEST_F(DiffCorpus, NamesEveryFileThatLosesOrGainsANameOnce) {
   }
 }
 
-TEST_F(DiffCorpus, SaysOnStandardErrorWhichSignaturesCanMatchNothing) {
-  const std::string oldDb = Put("old.txt", Db({TinyEp, {"Broken", "5"}}));
+// Signatures that can match nothing and files that cannot be scanned are
+// named on standard error; such files lose nothing.
+TEST_F(DiffCorpus, SaysOnStandardErrorWhatCannotTakePart) {
+  const std::string oldDb = Put("old.txt", Db({TinyEp, {"Broken", "5"}, {"Mz", "4D 5A", false}}));
   const std::string newDb = Put("new.txt", Db({{"Broken", "5"}, {"Broken too", "GG"}, {"Half", "5?"}}));
-  const CliRun run = Quillo({"diff", oldDb, newDb, "--corpus", File("tiny_a.exe")});
+  const std::string cut = Put("cut.exe", "MZ" + std::string(20, '\0'));
+  const CliRun run = Quillo({"diff", oldDb, newDb, "--corpus", File("tiny_a.exe"), cut});
   EXPECT_EQ(run.err, "quillo diff: OLD: 1 signature can match nothing and names no file; 'quillo check " + oldDb +
                          "' lists them\n"
                          "quillo diff: NEW: 3 signatures can match nothing and name no file; 'quillo check " +
-                         newDb + "' lists them\n");
-  EXPECT_NE(run.out.find(Lost("tiny_a.exe", "Tiny EP")), std::string::npos) << run.out;
+                         newDb + "' lists them\n"
+                         "quillo diff: '" + cut + "': truncated: the DOS header is cut short\n");
+  EXPECT_NE(run.out.find(Lost("tiny_a.exe", "Mz") + Lost("tiny_a.exe", "Tiny EP") +
+                         "corpus: 2 files scanned (1 PE, 0 not PE, 1 named on standard error); "
+                         "1 file with names changed: 2 lost, 0 gained\n"),
+            std::string::npos)
+      << run.out;
 }
 
 // What the corpus diff calls a file is what `quillo scan` finds in it: a
