@@ -107,20 +107,37 @@ inline std::string CodeLikeSig(std::mt19937& random) {
   return sig;
 }
 
-// The text of a database like real ones: most signatures ep_only, about one
-// in seven anywhere, one in 100 malformed, one in 30 with a leading "??".
-inline std::string ScanDatabaseText(int32_t count, uint32_t seed = 23) {
+struct ScanEntry {
+  std::string name, sig;
+  bool epOnly = true;
+};
+
+// The entries of a database like real ones: most signatures ep_only, about
+// one in seven anywhere, one in 100 malformed, one in 30 with a leading "??".
+inline std::vector<ScanEntry> ScanDatabaseEntries(int32_t count, uint32_t seed = 23) {
   std::mt19937 random(seed);
-  std::string text = ";  a user database for scanning\r\n";
+  std::vector<ScanEntry> entries;
   for (int32_t i = 0; i < count; ++i) {
     std::string sig = CodeLikeSig(random);
     if (random() % 30 == 0) sig = "?? " + sig;
     if (random() % 100 == 0) sig += " 5";
     const bool epOnly = random() % 7 != 0;
-    text += "\r\n[Packer " + std::to_string(i) + " v" + std::to_string(i % 7) + "." + std::to_string(i % 10) + "]\r\n";
-    text += "signature = " + sig + "\r\nep_only = " + (epOnly ? "true" : "false") + "\r\n";
+    entries.push_back({"Packer " + std::to_string(i) + " v" + std::to_string(i % 7) + "." + std::to_string(i % 10),
+                       sig, epOnly});
   }
+  return entries;
+}
+
+// The database file of `entries`, with CR LF line ends.
+inline std::string ScanDatabaseFile(const std::vector<ScanEntry>& entries) {
+  std::string text = ";  a user database for scanning\r\n";
+  for (const ScanEntry& e : entries)
+    text += "\r\n[" + e.name + "]\r\nsignature = " + e.sig + "\r\nep_only = " + (e.epOnly ? "true" : "false") + "\r\n";
   return text;
+}
+
+inline std::string ScanDatabaseText(int32_t count, uint32_t seed = 23) {
+  return ScanDatabaseFile(ScanDatabaseEntries(count, seed));
 }
 
 }  // namespace quillo::benchdata

@@ -13,6 +13,7 @@ const std::vector<Command>& Commands() {
       {"lint", "report duplicate, dodgy and subsumed signatures; write a cleaned copy", RunLint},
       {"scan", "scan PE files and folders with a database; false positives on clean files", RunScan},
       {"yara", "export a database as YARA rules, or import YARA rules as a database", RunYara},
+      {"diff", "what changed between two databases; the names files gain and lose by it", RunDiff},
   };
   return table;
 }

@@ -23,6 +23,7 @@ int RunDisasm(const Args& args);
 int RunLint(const Args& args);
 int RunScan(const Args& args);
 int RunYara(const Args& args);
+int RunDiff(const Args& args);
 
 // The table of commands (commands.cpp). Add a row for each new command.
 const std::vector<Command>& Commands();

@@ -1,5 +1,7 @@
 #include "option_args.h"
 
+#include "support/text.h"
+
 namespace quillo::cli {
 
 bool OptionValue(const Args& args, size_t& i, const std::string& name, std::string& value) {
@@ -14,6 +16,16 @@ bool OptionValue(const Args& args, size_t& i, const std::string& name, std::stri
     return true;
   }
   return false;
+}
+
+bool ThreadCountValue(const std::string& value, unsigned& threads, std::string& error) {
+  const int64_t n = StrToInt64Or(value, -1);
+  if (n < 1 || n > 256) {
+    error = "--threads needs a number from 1 to 256, not '" + value + "'";
+    return false;
+  }
+  threads = static_cast<unsigned>(n);
+  return true;
 }
 
 bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }

@@ -12,6 +12,10 @@ namespace quillo::cli {
 // args[i] is another argument or the option lacks its value.
 bool OptionValue(const Args& args, size_t& i, const std::string& name, std::string& value);
 
+// The value of a --threads option: a number from 1 to 256. False with
+// `error` set otherwise, `threads` untouched.
+bool ThreadCountValue(const std::string& value, unsigned& threads, std::string& error);
+
 // "--help" or "-h".
 bool IsHelp(const std::string& arg);
 // Starts with "-" and is more than "-".

@@ -13,15 +13,22 @@ add_library(quillo_core STATIC ${CORE_SOURCES} ${POSIX_SOURCES})
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/scan/sig_matcher.cpp PROPERTIES COMPILE_OPTIONS -O2)
 target_include_directories(quillo_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
 
+# The companion's engine: never part of the DLL, so it sits beside src/,
+# which may not include from it.
+file(GLOB COMPANION_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/companion/*/*.cpp)
+add_library(quillo_companion STATIC ${COMPANION_SOURCES})
+target_include_directories(quillo_companion PUBLIC ${CMAKE_SOURCE_DIR}/companion ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(quillo_companion PUBLIC quillo_core)
+
 file(GLOB CLI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cli/*.cpp)
 add_executable(quillo ${CLI_SOURCES})
-target_link_libraries(quillo PRIVATE quillo_core)
+target_link_libraries(quillo PRIVATE quillo_companion)
 
 enable_testing()
 find_package(GTest REQUIRED)
 file(GLOB UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*_test.cpp)
 add_executable(unit_tests ${UNIT_TESTS})
-target_link_libraries(unit_tests PRIVATE quillo_core GTest::gtest GTest::gtest_main)
+target_link_libraries(unit_tests PRIVATE quillo_companion GTest::gtest GTest::gtest_main)
 target_compile_definitions(unit_tests PRIVATE
   QUILLO_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
   QUILLO_CLI="$<TARGET_FILE:quillo>")
@@ -53,6 +60,9 @@ if(QUILLO_BENCH)
   # The scanning database of bench/scan_compare.sh.
   add_executable(make_scan_db ${CMAKE_SOURCE_DIR}/bench/make_scan_db.cpp)
   target_link_libraries(make_scan_db PRIVATE quillo_core)
+  # The two databases of bench/diff_compare.sh.
+  add_executable(make_diff_dbs ${CMAKE_SOURCE_DIR}/bench/make_diff_dbs.cpp)
+  target_link_libraries(make_diff_dbs PRIVATE quillo_core)
   # The scan engine benchmark sets the atom index beside Hyperscan: only when it is installed.
   find_library(HYPERSCAN_LIB hs)
   find_path(HYPERSCAN_INCLUDE hs/hs.h)

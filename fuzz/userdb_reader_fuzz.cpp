@@ -1,12 +1,14 @@
 // The user database reader on any bytes, in both of its modes: the editor's
 // load of UserDB.TXT and the import of a dropped file. Checks that both
 // modes read the same entries, that every entry is rated by the rating
-// rules, and that the save form of what was read reads back the same.
+// rules, that the save form of what was read reads back the same, and that
+// the reading without the store gives the load's entries and header lines.
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "database/rating.h"
+#include "database/sigtext.h"
 #include "database/store.h"
 #include "database/userdb.h"
 #include "database/userdb_reader.h"
@@ -44,5 +46,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const Entry& e : first)
     if (!e.name.empty()) named.push_back(e);
   if (fuzz::StoreEntries(0, ItemCount, false) != named) std::abort();
+
+  ClearDatabase();
+  std::vector<int32_t> headerLines;
+  ReadUserDbFile(path, &headerLines);
+  size_t n = 0;
+  ReadUserDbEntryLines(path, [&](std::string_view name, std::string_view sig, bool epOnly, int32_t line) {
+    if (n >= first.size() || name != first[n].name || FormatSig(sig) != first[n].sig || epOnly != first[n].epOnly ||
+        line != headerLines[n])
+      std::abort();
+    ++n;
+  });
+  if (n != first.size()) std::abort();
   return 0;
 }

@@ -68,20 +68,22 @@ class StoreSink {
 // Each entry whole to a visitor; its texts are kept until it closes.
 class VisitorSink {
  public:
-  explicit VisitorSink(const DbEntryVisitor& onEntry) : onEntry_(onEntry) {}
-  void Open(std::string_view header, int32_t) {
+  explicit VisitorSink(const DbEntryLineVisitor& onEntry) : onEntry_(onEntry) {}
+  void Open(std::string_view header, int32_t lineNumber) {
     name_.assign(HeaderNameView(header));
     sig_.clear();
     epOnly_ = false;
+    headerLine_ = lineNumber;
   }
   void Signature(std::string_view line) { sig_.assign(SignatureLineText(line)); }
   void EpOnly(bool flag) { epOnly_ = flag; }
-  void Close() { onEntry_(name_, sig_, epOnly_); }
+  void Close() { onEntry_(name_, sig_, epOnly_, headerLine_); }
 
  private:
-  const DbEntryVisitor& onEntry_;
+  const DbEntryLineVisitor& onEntry_;
   std::string name_, sig_;
   bool epOnly_ = false;
+  int32_t headerLine_ = 0;
 };
 
 }  // namespace
@@ -123,6 +125,12 @@ ReadResult ReadUserDbFile(const std::string& path, std::vector<int32_t>* headerL
 }
 
 ReadResult ReadUserDbEntries(const std::string& path, const DbEntryVisitor& onEntry) {
+  return ReadUserDbEntryLines(path, [&onEntry](std::string_view name, std::string_view sig, bool epOnly, int32_t) {
+    onEntry(name, sig, epOnly);
+  });
+}
+
+ReadResult ReadUserDbEntryLines(const std::string& path, const DbEntryLineVisitor& onEntry) {
   VisitorSink sink(onEntry);
   return ReadEntries(path, sink);
 }

@@ -4,6 +4,7 @@
 // command-line companion, on any path.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -52,5 +53,9 @@ ReadResult ReadUserDbFile(const std::string& path, std::vector<int32_t>* headerL
 // The texts last for the call only.
 using DbEntryVisitor = std::function<void(std::string_view name, std::string_view sig, bool epOnly)>;
 ReadResult ReadUserDbEntries(const std::string& path, const DbEntryVisitor& onEntry);
+// The same with the line number (from 1) of each entry's header.
+using DbEntryLineVisitor =
+    std::function<void(std::string_view name, std::string_view sig, bool epOnly, int32_t headerLine)>;
+ReadResult ReadUserDbEntryLines(const std::string& path, const DbEntryLineVisitor& onEntry);
 
 }  // namespace quillo
