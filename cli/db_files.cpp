@@ -1,13 +1,12 @@
 #include "db_files.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "database/import.h"
 #include "database/petools_reader.h"
 #include "database/userdb_reader.h"
 #include "database/userdb_writer.h"
+#include "output_file.h"
 #include "support/files.h"
 
 namespace quillo::cli {
@@ -38,24 +37,10 @@ bool ReadAnySigFileInto(const std::string& path, std::string& error) {
 }
 
 bool WriteStore(const std::string& path, std::string& error) {
-  if (path.empty()) {
-    bool written = true;
-    FormatDatabase([&written](std::string_view piece) {
-      if (written && std::fwrite(piece.data(), 1, piece.size(), stdout) != piece.size()) written = false;
-    });
-    if (std::fflush(stdout) != 0) written = false;
-    if (!written) error = "writing to standard output failed";
-    return written;
-  }
-  std::string why;
-  if (WriteDatabaseFile(path, why)) return true;
-  error = "'" + path + "' not written: " + why;
-  return false;
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  return std::filesystem::equivalent(a, b, ec) && !ec;
+  OutputFile file;
+  if (!file.Open(path, error)) return false;
+  FormatDatabase([&file](std::string_view piece) { file.Write(piece); });
+  return file.Commit(error);
 }
 
 void PrintError(const char* command, const std::string& message) {

@@ -26,12 +26,9 @@ bool CheckedRead(ReadResult result, const std::string& path, std::string& error)
 // dropped file is. False with `error` set for a file of neither format too.
 bool ReadAnySigFileInto(const std::string& path, std::string& error);
 
-// Writes the store in the save format to `path`, whole or not at all, or to
-// standard output when `path` is empty.
+// Writes the store in the save format to `path` as OutputFile does, whole
+// or not at all, or to standard output when `path` is empty.
 bool WriteStore(const std::string& path, std::string& error);
-
-// True when both paths name one existing file.
-bool SameFile(const std::string& a, const std::string& b);
 
 // "quillo CMD: " + message, on standard error.
 void PrintError(const char* command, const std::string& message);
