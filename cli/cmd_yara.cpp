@@ -7,6 +7,7 @@
 #include "db_files.h"
 #include "option_args.h"
 #include "output_file.h"
+#include "sig_file_check.h"
 #include "support/files.h"
 #include "yara/yara_export.h"
 #include "yara/yara_import.h"
@@ -86,10 +87,10 @@ int Export(const std::string& db, const std::string& out) {
 
 int Import(const std::string& rulesPath, const std::string& out) {
   if (const std::string problem = OutProblem(out, rulesPath); !problem.empty()) return Trouble(problem);
-  if (!IsFile(rulesPath)) return Trouble("'" + rulesPath + "': no such file");
+  std::string error;
+  if (!CheckRegularFile(rulesPath, error)) return Trouble(error);
   const std::string text = ReadFileText(rulesPath, 0);
   yara::RuleFile file;
-  std::string error;
   const bool parsed = yara::ParseRules(text, file, error);
   if (!parsed && file.rules.empty()) return Trouble("'" + rulesPath + "': " + error);
   const yara::ImportResult result = yara::ImportRules(file);

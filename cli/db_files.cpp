@@ -7,6 +7,7 @@
 #include "database/userdb_reader.h"
 #include "database/userdb_writer.h"
 #include "output_file.h"
+#include "sig_file_check.h"
 #include "support/files.h"
 
 namespace quillo::cli {
@@ -22,12 +23,19 @@ bool CheckedRead(ReadResult result, const std::string& path, std::string& error)
   return false;
 }
 
+bool ReadableSigFile(const std::string& path, std::string& error) {
+  std::vector<std::string> notes;
+  if (!CheckSigFile(path, notes, error)) return false;
+  for (const std::string& note : notes) PrintError(RunningCommand, note);
+  return true;
+}
+
 bool ReadUserDbInto(const std::string& path, std::string& error, std::vector<int32_t>* headerLines) {
-  return CheckedRead(ReadUserDbFile(path, headerLines), path, error);
+  return ReadableSigFile(path, error) && CheckedRead(ReadUserDbFile(path, headerLines), path, error);
 }
 
 bool ReadAnySigFileInto(const std::string& path, std::string& error) {
-  if (!IsFile(path)) return CheckedRead(ReadResult::NotFound, path, error);
+  if (!ReadableSigFile(path, error)) return false;
   if (IsUserDbFile(path)) return CheckedRead(ReadUserDbFile(path), path, error);
   if (IsPEToolsFile(path)) return CheckedRead(ReadPEToolsFile(path), path, error);
   // An unreadable file shows no words at its start either.
