@@ -29,18 +29,18 @@ struct TextShape {
   uint64_t joinedHeaders = 0;   // "[" headers that a lone CR joined to a line
 };
 
-// Follows the text as the reader splits it, byte by byte.
+// Follows the text as the reader splits it: runs of plain text between the
+// CR, LF and 0x1A bytes are taken whole (found with memchr), so a pass
+// costs little beside the reader's own.
 class TextShapeReader {
  public:
   // False once a line is too long: the rest need not be read.
-  bool Feed(const char* bytes, size_t count) {
-    for (size_t i = 0; i < count; ++i) stopped_ ? Tail(bytes[i]) : Text(bytes[i]);
-    return shape_.longLine == 0;
-  }
+  bool Feed(const char* bytes, size_t count);
   const TextShape& Shape() const { return shape_; }
 
  private:
-  void Text(char c);
+  void Plain(const char* run, size_t count);
+  void Special(char c);
   void Tail(char c);
 
   TextShape shape_;
@@ -51,34 +51,59 @@ class TextShapeReader {
   bool stopped_ = false;    // past the first 0x1A byte
 };
 
-void TextShapeReader::Text(char c) {
-  if (c == '\r') {
-    pendingCr_ = true;
-    return;
+const char* Find(const char* from, const char* end, char c) {
+  const void* at = std::memchr(from, c, static_cast<size_t>(end - from));
+  return at ? static_cast<const char*>(at) : end;
+}
+
+bool TextShapeReader::Feed(const char* bytes, size_t count) {
+  const char* at = bytes;
+  const char* const end = bytes + count;
+  while (at < end && !stopped_) {
+    const char* lineEnd = Find(at, end, '\n');
+    const char* stop = Find(at, lineEnd, EndOfText);
+    while (at < stop) {
+      const char* cr = Find(at, stop, '\r');
+      Plain(at, static_cast<size_t>(cr - at));
+      at = cr;
+      if (cr < stop) Special(*at++);
+    }
+    if (at < end) Special(*at++);
   }
-  if (c == '\n') {
-    ++shape_.line;
-    lineLength_ = 0;
-    pendingCr_ = joined_ = false;
-    lineStart_ = true;
-    return;
-  }
-  if (c == EndOfText) {
-    stopped_ = lineStart_ = true;
-    shape_.stopLine = shape_.line;
-    return;
-  }
+  for (; at < end; ++at) Tail(*at);
+  return shape_.longLine == 0;
+}
+
+void TextShapeReader::Plain(const char* run, size_t count) {
+  if (count == 0) return;
   if (pendingCr_) {
     pendingCr_ = false;
     if (++shape_.loneCrs == 1) shape_.firstLoneCrLine = shape_.line;
     lineStart_ = joined_ = true;
   }
   // A header line is one whose first byte after spaces is "[".
-  if (lineStart_ && c != ' ') {
-    lineStart_ = false;
-    if (c == '[' && joined_) ++shape_.joinedHeaders;
+  for (size_t i = 0; lineStart_ && i < count; ++i)
+    if (run[i] != ' ') {
+      lineStart_ = false;
+      if (run[i] == '[' && joined_) ++shape_.joinedHeaders;
+    }
+  lineLength_ += count;
+  if (lineLength_ > MaxSigFileLine && shape_.longLine == 0) shape_.longLine = shape_.line;
+}
+
+// A CR, LF or 0x1A byte before the text ends.
+void TextShapeReader::Special(char c) {
+  if (c == '\r') {
+    pendingCr_ = true;
+  } else if (c == '\n') {
+    ++shape_.line;
+    lineLength_ = 0;
+    pendingCr_ = joined_ = false;
+    lineStart_ = true;
+  } else {
+    stopped_ = lineStart_ = true;
+    shape_.stopLine = shape_.line;
   }
-  if (++lineLength_ > MaxSigFileLine) shape_.longLine = shape_.line;
 }
 
 // What the reader leaves unread; a CR counts as a line end here, so that
