@@ -164,7 +164,8 @@ bool OutputFile::Open(const std::string& out, std::string& error) {
   std::string why;
   fd_ = CreateUniqueBeside(target.path, temp_, why);
   if (fd_ < 0) return Fail(why, error);
-  if (target.exists && !KeepOwnerAndMode(fd_, target.st)) return Fail("its mode cannot be kept: " + Reason(errno), error);
+  if (target.exists && !KeepOwnerAndMode(fd_, target.st))
+    return Fail("its mode cannot be kept: " + Reason(errno), error);
   target_ = target.path;
   return true;
 }
@@ -199,7 +200,8 @@ bool OutputFile::Commit(std::string& error) {
   if (::close(fd_) != 0 && writeErrno_ == 0) writeErrno_ = errno;
   fd_ = -1;
   if (writeErrno_ != 0) return Fail("writing failed: " + Reason(writeErrno_) + " (the disk may be full)", error);
-  if (::rename(temp_.c_str(), target_.c_str()) != 0) return Fail("it cannot take the old file's place: " + Reason(errno), error);
+  if (::rename(temp_.c_str(), target_.c_str()) != 0)
+    return Fail("it cannot take the old file's place: " + Reason(errno), error);
   temp_.clear();
   return true;
 }

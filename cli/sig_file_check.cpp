@@ -149,7 +149,8 @@ bool CheckRegularFile(const std::string& path, std::string& error) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) {
     const int why = errno;
-    error = "'" + path + "': " + (why == ENOENT ? "no such file" : "cannot be read: " + std::generic_category().message(why));
+    error = "'" + path + "': " +
+            (why == ENOENT ? "no such file" : "cannot be read: " + std::generic_category().message(why));
     return false;
   }
   if (S_ISDIR(st.st_mode)) error = "'" + path + "': a folder, not a signature file";

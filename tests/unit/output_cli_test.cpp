@@ -117,14 +117,17 @@ std::string Existing(const TempFolder& f, mode_t mode) {
   return out;
 }
 
+// OUT as a symbolic link to `to`.
+std::string LinkedOut(const TempFolder& f, const std::string& to) {
+  fs::create_symlink(to, f.File("out"));
+  return f.File("out");
+}
+
 const OutCase Cases[] = {
     {"OUT is the input", [](const TempFolder&, const std::string& in) { return in; },
      Outcome::InputRule, "the input is never overwritten", "", nullptr},
     {"OUT is a symbolic link to the input",
-     [](const TempFolder& f, const std::string& in) {
-       fs::create_symlink(in, f.File("out"));
-       return f.File("out");
-     },
+     [](const TempFolder& f, const std::string& in) { return LinkedOut(f, in); },
      Outcome::InputRule, "the input is never overwritten", "",
      [](const TempFolder& f, const std::string&) { EXPECT_NE(LinkOf(f.File("out")), ""); }},
     {"OUT is a hard link to the input",
@@ -151,7 +154,9 @@ const OutCase Cases[] = {
        return Existing(f, 0644);
      },
      Outcome::Written, "", "",
-     [](const TempFolder& f, const std::string&) { EXPECT_EQ(ReadBytes(f.File("out.new~")), "the user's own file\n"); }},
+     [](const TempFolder& f, const std::string&) {
+       EXPECT_EQ(ReadBytes(f.File("out.new~")), "the user's own file\n");
+     }},
     {"a read-only OUT", [](const TempFolder& f, const std::string&) { return Existing(f, 0444); },
      Outcome::Refused, "is read-only", "", nullptr},
     {"a private OUT keeps its mode", [](const TempFolder& f, const std::string&) { return Existing(f, 0600); },
@@ -164,8 +169,7 @@ const OutCase Cases[] = {
      [](const TempFolder& f, const std::string&) {
        f.Put("real", "old content\n");
        ::chmod(f.File("real").c_str(), 0640);
-       fs::create_symlink("real", f.File("out"));
-       return f.File("out");
+       return LinkedOut(f, "real");
      },
      Outcome::Written, "", "",
      [](const TempFolder& f, const std::string& expected) {
@@ -173,21 +177,13 @@ const OutCase Cases[] = {
        EXPECT_TRUE(ReadBytes(f.File("real")) == expected);
        EXPECT_EQ(ModeOf(f.File("real")), 0640u);
      }},
-    {"OUT a symbolic link to no file yet",
-     [](const TempFolder& f, const std::string&) {
-       fs::create_symlink("later", f.File("out"));
-       return f.File("out");
-     },
+    {"OUT a symbolic link to no file yet", [](const TempFolder& f, const std::string&) { return LinkedOut(f, "later"); },
      Outcome::Written, "", "",
      [](const TempFolder& f, const std::string& expected) {
        EXPECT_EQ(LinkOf(f.File("out")), "later");
        EXPECT_TRUE(ReadBytes(f.File("later")) == expected);
      }},
-    {"OUT leads to a device",
-     [](const TempFolder& f, const std::string&) {
-       fs::create_symlink("/dev/null", f.File("out"));
-       return f.File("out");
-     },
+    {"OUT leads to a device", [](const TempFolder& f, const std::string&) { return LinkedOut(f, "/dev/null"); },
      Outcome::Refused, "is not a regular file", "", nullptr},
     {"OUT is a pipe",
      [](const TempFolder& f, const std::string&) {

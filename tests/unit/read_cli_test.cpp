@@ -26,8 +26,8 @@ struct Reader {
 
 const Reader Readers[] = {
     {"check", [](const std::string& db, const TempFolder&) -> std::vector<std::string> { return {"check", db}; }, true},
-    {"normalize", [](const std::string& db, const TempFolder&) -> std::vector<std::string> { return {"normalize", db}; },
-     true},
+    {"normalize",
+     [](const std::string& db, const TempFolder&) -> std::vector<std::string> { return {"normalize", db}; }, true},
     {"merge", [](const std::string& db, const TempFolder& f) -> std::vector<std::string> {
        return {"merge", f.File("merged.txt"), db};
      }, true},
@@ -75,7 +75,8 @@ const FileCase Cases[] = {
        return f.File("db");
      },
      true, false, "': a folder, not a signature file"},
-    {"a program given where the database goes", [](const TempFolder& f) { return f.Put("db", quillo::dbtest::ReadBytes(Pe)); },
+    {"a program given where the database goes",
+     [](const TempFolder& f) { return f.Put("db", quillo::dbtest::ReadBytes(Pe)); },
      true, true, "': a program file (it begins with MZ), not a signature database"},
     {"a line longer than the bound",
      [](const TempFolder& f) { return f.Put("db", Entries + std::string((1u << 20) + 1, 'A') + "\n" + Entries); },
