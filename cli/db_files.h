@@ -21,6 +21,7 @@ inline const char* RunningCommand = "";
 // True when the file at `path` may be read by the editor's reader (see
 // CheckSigFile); its notes go to standard error. False with `error` set.
 bool ReadableSigFile(const std::string& path, std::string& error);
+
 // Appends the entries of a user database file to the store, read by the
 // editor's load rules whatever the file holds. False with `error` set when
 // the file is missing or cannot be read. With `headerLines`, the line of
