@@ -12,6 +12,7 @@
 #include "db_files.h"
 #include "lint_clean.h"
 #include "option_args.h"
+#include "output_file.h"
 
 namespace quillo::cli {
 
@@ -146,7 +147,7 @@ std::string ParseLintArgs(const Args& args, LintArgs& out) {
   if (cleanAsked && out.clean.empty()) return "--clean needs a PATH (try 'quillo lint --help')";
   if (out.remove && out.output.empty()) return "--remove needs -o OUT: the input is never changed";
   if (!out.remove && !out.output.empty()) return "-o needs --remove: say which entries to leave out";
-  if (!out.output.empty() && SameFile(out.input, out.output)) return "OUT is DBFILE; the input is never overwritten";
+  if (!out.output.empty()) return OutputProblem(out.output, {out.input});
   return std::string();
 }
 

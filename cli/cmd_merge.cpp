@@ -9,6 +9,7 @@
 #include "database/ui_hooks.h"
 #include "db_files.h"
 #include "option_args.h"
+#include "output_file.h"
 
 namespace quillo::cli {
 
@@ -22,6 +23,8 @@ constexpr const char* MergeHelp =
     "content as a file dropped on the editor is. Writes OUT in the editor's\n"
     "save format, entries in the order read; OUT is replaced whole, or left\n"
     "as it was when writing fails, so OUT may also be one of the FILEs.\n"
+    "OUT keeps its mode; a symbolic link keeps leading to it. A read-only\n"
+    "OUT, a folder or a device is refused.\n"
     "\n"
     "  --dupes remove  (default) remove every later copy of a signature that\n"
     "                  an earlier entry already has (same signature text;\n"
@@ -67,6 +70,7 @@ int RunMerge(const Args& args) {
     }
   }
   if (paths.size() < 2) return Trouble("needs OUT and at least one FILE (try 'quillo merge --help')");
+  if (const std::string problem = OutputProblem(paths[0]); !problem.empty()) return Trouble(problem);
 
   std::string error;
   for (size_t k = 1; k < paths.size(); ++k) {

@@ -6,6 +6,7 @@
 #include "database/list_order.h"
 #include "db_files.h"
 #include "option_args.h"
+#include "output_file.h"
 
 namespace quillo::cli {
 
@@ -20,8 +21,11 @@ constexpr const char* NormalizeHelp =
     "DBFILE are not kept and entries without a name are dropped.\n"
     "\n"
     "  -o OUT, --output OUT  write to OUT (replaced whole, or left as it was\n"
-    "                        when writing fails); default: standard output.\n"
-    "                        OUT may not be DBFILE: the input is never changed.\n"
+    "                        when writing fails); default (or '-'): standard\n"
+    "                        output. OUT may not be DBFILE: the input is never\n"
+    "                        changed. OUT keeps its mode; a symbolic link\n"
+    "                        keeps leading to it. A read-only OUT, a folder or\n"
+    "                        a device is refused.\n"
     "  --sort KEY            the editor's stable sort by one column:\n"
     "                        name (default), sig, ep (ep_only first) or\n"
     "                        rating (best first).\n"
@@ -59,7 +63,7 @@ int RunNormalize(const Args& args) {
     }
     if (OptionValue(args, i, "-o", value) || OptionValue(args, i, "--output", value)) {
       if (value.empty()) return Trouble("-o needs a file name");
-      output = value;
+      output = value == "-" ? std::string() : value;
     } else if (OptionValue(args, i, "--sort", value)) {
       if (!SortKeyColumn(value, column)) return Trouble("unknown sort key '" + value + "' (name, sig, ep or rating)");
     } else if (arg == "-o" || arg == "--output" || arg == "--sort") {
@@ -73,7 +77,8 @@ int RunNormalize(const Args& args) {
     }
   }
   if (input.empty()) return Trouble("no DBFILE given (try 'quillo normalize --help')");
-  if (!output.empty() && SameFile(input, output)) return Trouble("OUT is DBFILE; the input is never overwritten");
+  if (!output.empty())
+    if (const std::string problem = OutputProblem(output, {input}); !problem.empty()) return Trouble(problem);
 
   std::string error;
   if (!ReadUserDbInto(input, error)) return Trouble(error);

@@ -6,6 +6,8 @@
 #include "database/store.h"
 #include "db_files.h"
 #include "option_args.h"
+#include "output_file.h"
+#include "sig_file_check.h"
 #include "support/files.h"
 #include "yara/yara_export.h"
 #include "yara/yara_import.h"
@@ -32,8 +34,16 @@ constexpr const char* YaraHelp =
     "import: rules with one hex string and one of the conditions above become\n"
     "entries (a fixed jump [n] becomes n ?? bytes); any other rule is named on\n"
     "standard error with what stopped it. Written in the editor's save format.\n"
+    "A rule, string, text or comment left open is named with its line, and\n"
+    "the rules after it are still read (those inside an open comment, or\n"
+    "after text that cannot be followed, are named). Names a database cannot\n"
+    "hold (with NUL, 0x1A, CR or LF) are refused; spaces around a name are\n"
+    "dropped, and said so.\n"
     "\n"
     "  -o FILE   write FILE (whole or not at all) instead of standard output\n"
+    "            ('-'). FILE may not be the input; it keeps its mode, and a\n"
+    "            symbolic link keeps leading to it. A read-only FILE, a\n"
+    "            folder or a device is refused.\n"
     "\n"
     "Note: quillo scans PE files only; an exported rule without pe.entry_point\n"
     "also matches other files when YARA scans them. YARA's pe.entry_point\n"
@@ -53,17 +63,20 @@ int Trouble(const std::string& message) {
 }
 
 bool WriteText(const std::string& text, const std::string& path, std::string& error) {
-  if (path.empty()) {
-    const bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
-    if (!ok) error = "writing to standard output failed";
-    return ok;
-  }
-  if (WriteFileData(text.data(), text.size(), path)) return true;
-  error = "'" + path + "' not written";
-  return false;
+  OutputFile file;
+  if (!file.Open(path, error)) return false;
+  file.Write(text);
+  return file.Commit(error);
+}
+
+// Empty when OUT (empty: standard output) may be written; the input is
+// never replaced by its translation.
+std::string OutProblem(const std::string& out, const std::string& input) {
+  return out.empty() ? std::string() : OutputProblem(out, {input});
 }
 
 int Export(const std::string& db, const std::string& out) {
+  if (const std::string problem = OutProblem(out, db); !problem.empty()) return Trouble(problem);
   std::string error;
   if (!ReadUserDbInto(db, error)) return Trouble(error);
   std::vector<yara::ExportSig> sigs;
@@ -83,10 +96,11 @@ int Export(const std::string& db, const std::string& out) {
 }
 
 int Import(const std::string& rulesPath, const std::string& out) {
-  if (!IsFile(rulesPath)) return Trouble("'" + rulesPath + "': no such file");
+  if (const std::string problem = OutProblem(out, rulesPath); !problem.empty()) return Trouble(problem);
+  std::string error;
+  if (!CheckRegularFile(rulesPath, error)) return Trouble(error);
   const std::string text = ReadFileText(rulesPath, 0);
   yara::RuleFile file;
-  std::string error;
   const bool parsed = yara::ParseRules(text, file, error);
   if (!parsed && file.rules.empty()) return Trouble("'" + rulesPath + "': " + error);
   const yara::ImportResult result = yara::ImportRules(file);
@@ -134,6 +148,7 @@ int RunYara(const Args& args) {
   }
   if (plain.size() != 2 || (plain[0] != "export" && plain[0] != "import"))
     return Trouble("needs 'export DBFILE' or 'import RULES.yar' (try 'quillo yara --help')");
+  if (out == "-") out.clear();
   return plain[0] == "export" ? Export(plain[1], out) : Import(plain[1], out);
 }
 

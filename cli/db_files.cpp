@@ -1,13 +1,13 @@
 #include "db_files.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "database/import.h"
 #include "database/petools_reader.h"
 #include "database/userdb_reader.h"
 #include "database/userdb_writer.h"
+#include "output_file.h"
+#include "sig_file_check.h"
 #include "support/files.h"
 
 namespace quillo::cli {
@@ -23,12 +23,19 @@ bool CheckedRead(ReadResult result, const std::string& path, std::string& error)
   return false;
 }
 
+bool ReadableSigFile(const std::string& path, std::string& error) {
+  std::vector<std::string> notes;
+  if (!CheckSigFile(path, notes, error)) return false;
+  for (const std::string& note : notes) PrintError(RunningCommand, note);
+  return true;
+}
+
 bool ReadUserDbInto(const std::string& path, std::string& error, std::vector<int32_t>* headerLines) {
-  return CheckedRead(ReadUserDbFile(path, headerLines), path, error);
+  return ReadableSigFile(path, error) && CheckedRead(ReadUserDbFile(path, headerLines), path, error);
 }
 
 bool ReadAnySigFileInto(const std::string& path, std::string& error) {
-  if (!IsFile(path)) return CheckedRead(ReadResult::NotFound, path, error);
+  if (!ReadableSigFile(path, error)) return false;
   if (IsUserDbFile(path)) return CheckedRead(ReadUserDbFile(path), path, error);
   if (IsPEToolsFile(path)) return CheckedRead(ReadPEToolsFile(path), path, error);
   // An unreadable file shows no words at its start either.
@@ -38,24 +45,10 @@ bool ReadAnySigFileInto(const std::string& path, std::string& error) {
 }
 
 bool WriteStore(const std::string& path, std::string& error) {
-  if (path.empty()) {
-    bool written = true;
-    FormatDatabase([&written](std::string_view piece) {
-      if (written && std::fwrite(piece.data(), 1, piece.size(), stdout) != piece.size()) written = false;
-    });
-    if (std::fflush(stdout) != 0) written = false;
-    if (!written) error = "writing to standard output failed";
-    return written;
-  }
-  std::string why;
-  if (WriteDatabaseFile(path, why)) return true;
-  error = "'" + path + "' not written: " + why;
-  return false;
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  return std::filesystem::equivalent(a, b, ec) && !ec;
+  OutputFile file;
+  if (!file.Open(path, error)) return false;
+  FormatDatabase([&file](std::string_view piece) { file.Write(piece); });
+  return file.Commit(error);
 }
 
 void PrintError(const char* command, const std::string& message) {

@@ -14,6 +14,14 @@ namespace quillo::cli {
 // called wrongly.
 constexpr int ExitTrouble = 2;
 
+// The command being run ("lint"), for the messages of these helpers; set
+// once by main.
+inline const char* RunningCommand = "";
+
+// True when the file at `path` may be read by the editor's reader (see
+// CheckSigFile); its notes go to standard error. False with `error` set.
+bool ReadableSigFile(const std::string& path, std::string& error);
+
 // Appends the entries of a user database file to the store, read by the
 // editor's load rules whatever the file holds. False with `error` set when
 // the file is missing or cannot be read. With `headerLines`, the line of
@@ -26,12 +34,9 @@ bool CheckedRead(ReadResult result, const std::string& path, std::string& error)
 // dropped file is. False with `error` set for a file of neither format too.
 bool ReadAnySigFileInto(const std::string& path, std::string& error);
 
-// Writes the store in the save format to `path`, whole or not at all, or to
-// standard output when `path` is empty.
+// Writes the store in the save format to `path` as OutputFile does, whole
+// or not at all, or to standard output when `path` is empty.
 bool WriteStore(const std::string& path, std::string& error);
-
-// True when both paths name one existing file.
-bool SameFile(const std::string& a, const std::string& b);
 
 // "quillo CMD: " + message, on standard error.
 void PrintError(const char* command, const std::string& message);

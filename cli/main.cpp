@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "commands.h"
+#include "db_files.h"
 #include "support/version.h"
 
 using namespace quillo;
@@ -29,7 +30,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   for (const auto& c : cli::Commands()) {
-    if (std::strcmp(argv[1], c.name) == 0) return c.run(cli::Args(argv + 2, argv + argc));
+    if (std::strcmp(argv[1], c.name) != 0) continue;
+    cli::RunningCommand = c.name;
+    return c.run(cli::Args(argv + 2, argv + argc));
   }
   std::fprintf(stderr, "quillo: unknown command '%s' (try 'quillo --help')\n", argv[1]);
   return 2;

@@ -7,6 +7,7 @@
 namespace quillo::cli {
 
 bool ScanDatabase::Load(const std::string& path, std::string& error) {
+  if (!ReadableSigFile(path, error)) return false;
   uint32_t entry = 0;
   const ReadResult result = ReadUserDbEntries(path, [&](std::string_view name, std::string_view sig, bool epOnly) {
     if (!name.empty()) Add(entry, name, sig, epOnly);

@@ -120,8 +120,23 @@ std::string NameOf(const Rule& rule) {
   return rule.name;
 }
 
+// Why a database cannot hold the name, or empty: its reader ends a line at
+// LF (and drops CR), ends the text at 0x1A, and its writer's lines are text.
+std::string NameProblem(const std::string& name) {
+  if (name.find('\0') != std::string::npos) return "a NUL byte in its name";
+  if (name.find('\x1A') != std::string::npos) return "a 0x1A byte in its name (it ends a database's text)";
+  if (name.find_first_of("\r\n") != std::string::npos) return "a line break in its name";
+  return std::string();
+}
+
+void AddChange(std::string& change, const std::string& what) { change += (change.empty() ? "" : "; ") + what; }
+
 // The signature of one rule, or why it has none.
 bool RuleToSig(const Rule& rule, ImportedSig& out, std::string& why, std::string& change) {
+  if (!rule.fault.empty()) {
+    why = rule.fault;
+    return false;
+  }
   if (rule.isGlobal) {
     why = "a global rule";
     return false;
@@ -148,9 +163,12 @@ bool RuleToSig(const Rule& rule, ImportedSig& out, std::string& why, std::string
     return false;
   }
   out.name = NameOf(rule);
-  if (out.name.find_first_of("\r\n") != std::string::npos) {
-    why = "a line break in its name";
-    return false;
+  why = NameProblem(out.name);
+  if (!why.empty()) return false;
+  // The database reads a header's name without the spaces around it.
+  if (const std::string trimmed = TrimChar(out.name, ' '); trimmed != out.name) {
+    out.name = trimmed;
+    AddChange(change, "spaces around its name dropped (a database does not keep them)");
   }
   const std::string raw = lead > 0 ? Masks(lead) + " " + body : body;
   out.sig = FormatSig(raw);
@@ -158,7 +176,7 @@ bool RuleToSig(const Rule& rule, ImportedSig& out, std::string& why, std::string
     why = "no fixed byte";
     return false;
   }
-  if (out.sig.size() < raw.size()) change = "trailing ?? dropped (no database signature ends in ?? bytes)";
+  if (out.sig.size() < raw.size()) AddChange(change, "trailing ?? dropped (no database signature ends in ?? bytes)");
   return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <utility>
 
 namespace quillo::yara {
 
@@ -9,6 +11,12 @@ namespace {
 
 bool IsWordStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+// What a hex string holds besides comments: digits, masks, jumps,
+// alternatives and blanks.
+bool IsHexStringChar(char c) {
+  return std::isxdigit(static_cast<unsigned char>(c)) || std::isspace(static_cast<unsigned char>(c)) ||
+         (c != '\0' && std::strchr("?~[]-()|", c) != nullptr);
+}
 
 class Lexer {
  public:
@@ -52,25 +60,71 @@ class Lexer {
     return std::string(1, c);
   }
 
-  // The raw text up to `close` (the opening character already read).
-  bool RawUntil(char close, std::string& out) {
+  // The body of a hex string, its "{" read: up to the "}", over the
+  // characters and comments a hex string may hold. At another character,
+  // the body runs to a "}" later on that line with no "{" before it (the
+  // importer names the character); without one the string is not closed:
+  // false, with the fault kept, and reading goes on from that character.
+  bool HexBody(std::string& out) {
     const size_t start = pos_;
-    for (; pos_ < text_.size(); ++pos_) {
-      if (text_[pos_] == '\n') ++line_;
-      if (close == '/' && text_[pos_] == '\\') {
+    const int startLine = line_;
+    while (pos_ < text_.size() && text_[pos_] != '}') {
+      if (SkipComment()) continue;
+      const char c = text_[pos_];
+      if (IsHexStringChar(c)) {
+        line_ += c == '\n';
         ++pos_;
         continue;
       }
-      if (text_[pos_] == close) {
-        out = std::string(text_.substr(start, pos_ - start));
+      const size_t close = text_.find('}', pos_);
+      if (close == std::string_view::npos ||
+          text_.substr(pos_, close - pos_).find_first_of("\n{") != std::string_view::npos) {
+        // Reading goes on at the word this character is in ("condition"
+        // begins with a hex digit).
+        while (pos_ > start && IsWordChar(text_[pos_ - 1])) --pos_;
+        break;
+      }
+      pos_ = close;
+    }
+    out = std::string(text_.substr(start, pos_ - start));
+    if (pos_ < text_.size() && text_[pos_] == '}') {
+      ++pos_;
+      return true;
+    }
+    return Fault("the hex string on line " + std::to_string(startLine) + " is not closed (no '}')");
+  }
+
+  // The body of a regular expression, its "/" read, up to the closing "/"
+  // on the same line (its flags passed over). Without one: false, the fault
+  // kept, and reading goes on at the line's end.
+  bool RegexBody(std::string& out) {
+    const size_t start = pos_;
+    for (; pos_ < text_.size() && text_[pos_] != '\n'; ++pos_) {
+      if (text_[pos_] == '\\') {
         ++pos_;
-        if (close == '/')
-          while (pos_ < text_.size() && std::isalpha(static_cast<unsigned char>(text_[pos_]))) ++pos_;  // flags
+        continue;
+      }
+      if (text_[pos_] == '/') {
+        out = std::string(text_.substr(start, pos_ - start));
+        for (++pos_; pos_ < text_.size() && std::isalpha(static_cast<unsigned char>(text_[pos_]));) ++pos_;
         return true;
       }
     }
-    return false;
+    pos_ = std::min(pos_, text_.size());
+    out = std::string(text_.substr(start, pos_ - start));
+    return Fault("the regular expression on line " + std::to_string(line_) + " is not closed (no closing '/')");
   }
+
+  // The first fault met since the last call (a text, string or comment not
+  // closed), or empty.
+  std::string TakeFault() { return std::exchange(fault_, std::string()); }
+  // The line of a comment left open to the end of the text (0: none), and
+  // the text it took.
+  int openCommentLine() const { return openCommentLine_; }
+  std::string_view openCommentText() const { return openComment_; }
+  // The text not read yet.
+  std::string_view Rest() const { return text_.substr(std::min(pos_, text_.size())); }
+
   // Moves past one character that Peek showed.
   void Skip() { ++pos_; }
 
@@ -83,16 +137,33 @@ class Lexer {
         ++pos_;
       } else if (std::isspace(static_cast<unsigned char>(c))) {
         ++pos_;
-      } else if (text_.substr(pos_, 2) == "//") {
-        while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
-      } else if (text_.substr(pos_, 2) == "/*") {
-        const size_t end = text_.find("*/", pos_ + 2);
-        for (size_t i = pos_; i < std::min(end, text_.size()); ++i) line_ += text_[i] == '\n';
-        pos_ = end == std::string_view::npos ? text_.size() : end + 2;
-      } else {
+      } else if (!SkipComment()) {
         return;
       }
     }
+  }
+
+  // Moves past a comment at the position, if one is there. A "/*" without
+  // its "*/" takes the rest of the text, which is noted.
+  bool SkipComment() {
+    if (text_.substr(pos_, 2) == "//") {
+      while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
+      return true;
+    }
+    if (text_.substr(pos_, 2) != "/*") return false;
+    const size_t end = text_.find("*/", pos_ + 2);
+    if (end == std::string_view::npos && openCommentLine_ == 0) {
+      openCommentLine_ = line_;
+      openComment_ = text_.substr(pos_);
+    }
+    for (size_t i = pos_; i < std::min(end, text_.size()); ++i) line_ += text_[i] == '\n';
+    pos_ = end == std::string_view::npos ? text_.size() : end + 2;
+    return true;
+  }
+
+  bool Fault(const std::string& what) {
+    if (fault_.empty()) fault_ = what;
+    return false;
   }
 
   // A quoted text with its escapes undone, returned with its quotes.
@@ -116,12 +187,16 @@ class Lexer {
       out += c;
     }
     if (pos_ < text_.size() && text_[pos_] == '"') ++pos_;
+    else Fault("the text on line " + std::to_string(line_) + " is not closed (no closing '\"')");
     return out + "\"";
   }
 
   std::string_view text_;
   size_t pos_ = 0;
   int line_ = 1;
+  std::string fault_;
+  int openCommentLine_ = 0;
+  std::string_view openComment_;
 };
 
 bool Fail(const Lexer& lex, const std::string& what, std::string& error) {
@@ -131,14 +206,25 @@ bool Fail(const Lexer& lex, const std::string& what, std::string& error) {
 
 bool IsSection(const std::string& word) { return word == "meta" || word == "strings" || word == "condition"; }
 
-// One string definition, its identifier already read.
-bool ParseString(Lexer& lex, RuleString& s, std::string& error) {
+// A word that only begins a rule, an import or an include: met inside a
+// rule, it shows that the rule before it was never closed.
+bool BeginsTopLevel(const std::string& word) {
+  return word == "rule" || word == "private" || word == "global" || word == "import" || word == "include";
+}
+
+// One string definition, its identifier already read. A string left open
+// is no failure here: the lexer keeps its fault for the rule. A word after
+// it that begins a section or a rule goes to `putBack`.
+bool ParseString(Lexer& lex, RuleString& s, std::string& putBack, std::string& error) {
   if (lex.Next() != "=") return Fail(lex, "'=' expected after " + s.id, error);
   const char open = lex.Peek();
   if (open == '{' || open == '/') {
     lex.Skip();
     s.kind = open == '{' ? StringKind::Hex : StringKind::Regex;
-    if (!lex.RawUntil(open == '{' ? '}' : '/', s.body)) return Fail(lex, "unterminated string " + s.id, error);
+    if (open == '{')
+      lex.HexBody(s.body);
+    else
+      lex.RegexBody(s.body);
   } else if (open == '"') {
     const std::string quoted = lex.Next();
     s.kind = StringKind::Text;
@@ -149,8 +235,8 @@ bool ParseString(Lexer& lex, RuleString& s, std::string& error) {
   // Modifiers, some with arguments in parentheses.
   while (IsWordStart(lex.Peek())) {
     std::string modifier = lex.Next();
-    if (IsSection(modifier)) {
-      s.modifiers.push_back(modifier);  // put back by the caller
+    if (IsSection(modifier) || (modifier != "private" && BeginsTopLevel(modifier))) {
+      putBack = modifier;
       return true;
     }
     if (lex.Peek() == '(') {
@@ -167,79 +253,142 @@ bool ParseString(Lexer& lex, RuleString& s, std::string& error) {
   return true;
 }
 
-bool ParseRule(Lexer& lex, Rule& rule, std::string& error) {
+// How a rule's text ended.
+enum class RuleEnd { Closed, Unclosed, Failed };
+
+// The next word of a rule's body: the one a string definition put back, or
+// a new one.
+std::string NextWord(Lexer& lex, std::string& putBack) {
+  return putBack.empty() ? lex.Next() : std::exchange(putBack, std::string());
+}
+
+// One item of the rule's body, `word` its first word. False with `error`
+// set when the text is none this reader can follow.
+bool ParseItem(Lexer& lex, Rule& rule, const std::string& word, std::string& section, std::string& putBack,
+               std::string& error) {
+  if (section == "meta") {
+    if (lex.Next() != "=") return Fail(lex, "'=' expected in the meta of rule " + rule.name, error);
+    std::string value = lex.Next();
+    if (value == "-") value += lex.Next();
+    if (value.size() >= 2 && value.front() == '"') value = value.substr(1, value.size() - 2);
+    rule.meta.push_back({word, value});
+  } else if (section == "strings") {
+    if (word[0] != '$') return Fail(lex, "a string identifier expected in rule " + rule.name, error);
+    RuleString s;
+    s.id = word;
+    if (!ParseString(lex, s, putBack, error)) return false;
+    rule.strings.push_back(std::move(s));
+  } else if (section == "condition") {
+    rule.condition.push_back(word);
+  } else {
+    return Fail(lex, "'" + word + "' outside meta, strings and condition in rule " + rule.name, error);
+  }
+  return true;
+}
+
+// A rule, its keyword read. A rule not closed before the end of the text or
+// before the next rule begins keeps why in its fault; that next rule's first
+// word goes to `next`.
+RuleEnd ParseRule(Lexer& lex, Rule& rule, std::string& next, std::string& error) {
   rule.line = lex.line();
   rule.name = lex.Next();
-  if (!IsWordStart(rule.name.empty() ? '\0' : rule.name[0])) return Fail(lex, "a rule name expected", error);
+  if (!IsWordStart(rule.name.empty() ? '\0' : rule.name[0])) {
+    Fail(lex, "a rule name expected", error);
+    return RuleEnd::Failed;
+  }
   std::string t = lex.Next();
   if (t == ":")
     while (!(t = lex.Next()).empty() && t != "{") {}  // tags
-  if (t != "{") return Fail(lex, "'{' expected after rule " + rule.name, error);
-  std::string section;
-  for (t = lex.Next();; t = lex.Next()) {
-    if (t.empty()) return Fail(lex, "rule " + rule.name + " is not closed", error);
-    if (t == "}") return true;
+  if (t != "{") {
+    Fail(lex, "'{' expected after rule " + rule.name, error);
+    return RuleEnd::Failed;
+  }
+  std::string section, putBack;
+  for (t = NextWord(lex, putBack);; t = NextWord(lex, putBack)) {
+    if (t.empty()) {
+      rule.fault = "not closed: no '}' before the end of the file";
+      return RuleEnd::Unclosed;
+    }
+    if (BeginsTopLevel(t)) {
+      rule.fault = "not closed: no '}' before '" + t + "' on line " + std::to_string(lex.line());
+      next = t;
+      return RuleEnd::Unclosed;
+    }
+    if (t == "}") return RuleEnd::Closed;
     if (IsSection(t) && lex.Peek() == ':') {
       lex.Next();
       section = t;
-      continue;
-    }
-    if (section == "meta") {
-      if (lex.Next() != "=") return Fail(lex, "'=' expected in the meta of rule " + rule.name, error);
-      std::string value = lex.Next();
-      if (value == "-") value += lex.Next();
-      if (value.size() >= 2 && value.front() == '"') value = value.substr(1, value.size() - 2);
-      rule.meta.push_back({t, value});
-    } else if (section == "strings") {
-      if (t[0] != '$') return Fail(lex, "a string identifier expected in rule " + rule.name, error);
-      RuleString s;
-      s.id = t;
-      if (!ParseString(lex, s, error)) return false;
-      std::string section2;
-      if (!s.modifiers.empty() && IsSection(s.modifiers.back())) {
-        section2 = s.modifiers.back();
-        s.modifiers.pop_back();
-      }
-      rule.strings.push_back(s);
-      if (!section2.empty()) {
-        if (lex.Next() != ":") return Fail(lex, "':' expected after " + section2, error);
-        section = section2;
-      }
-    } else if (section == "condition") {
-      rule.condition.push_back(t);
-    } else {
-      return Fail(lex, "'" + t + "' outside meta, strings and condition in rule " + rule.name, error);
+    } else if (!ParseItem(lex, rule, t, section, putBack, error)) {
+      return RuleEnd::Failed;
     }
   }
 }
 
-}  // namespace
+// The names of the rules in text that is not read (a comment left open, or
+// what follows the place where reading stopped), as rules with `fault`:
+// so no rule goes unnamed.
+void NameRulesIn(std::string_view text, int firstLine, const std::string& fault, RuleFile& out) {
+  int line = firstLine;
+  for (size_t i = 0; i < text.size(); ++i) {
+    line += text[i] == '\n';
+    if (text.compare(i, 4, "rule") != 0 || (i > 0 && IsWordChar(text[i - 1])) ||
+        (i + 4 < text.size() && IsWordChar(text[i + 4])))
+      continue;
+    size_t at = text.find_first_not_of(" \t\r\n", i + 4);
+    if (at == std::string_view::npos || !IsWordStart(text[at])) continue;
+    const size_t nameEnd = std::find_if_not(text.begin() + at, text.end(), IsWordChar) - text.begin();
+    const size_t after = text.find_first_not_of(" \t\r\n", nameEnd);
+    if (after == std::string_view::npos || (text[after] != '{' && text[after] != ':')) continue;
+    Rule rule;
+    rule.name = std::string(text.substr(at, nameEnd - at));
+    rule.line = line;
+    rule.fault = fault;
+    out.rules.push_back(std::move(rule));
+  }
+}
 
-bool ParseRules(std::string_view text, RuleFile& out, std::string& error) {
-  Lexer lex(text);
+// Reads the top level; false with `error` set where it cannot follow the
+// text, which is the place reading stops.
+bool ParseTopLevel(Lexer& lex, RuleFile& out, std::string& error) {
   bool isGlobal = false, isPrivate = false;
-  while (!lex.AtEnd()) {
-    const std::string word = lex.Next();
+  std::string pending;  // the word that ended a rule left open
+  while (!pending.empty() || !lex.AtEnd()) {
+    const std::string word = pending.empty() ? lex.Next() : std::exchange(pending, std::string());
     if (word == "import" || word == "include") {
       const std::string path = lex.Next();
       if (path.size() < 2 || path[0] != '"') return Fail(lex, "a quoted name expected after " + word, error);
       if (word == "include") out.includes.push_back(path.substr(1, path.size() - 2));
-    } else if (word == "global") {
-      isGlobal = true;
-    } else if (word == "private") {
-      isPrivate = true;
+    } else if (word == "global" || word == "private") {
+      (word == "global" ? isGlobal : isPrivate) = true;
     } else if (word == "rule") {
       Rule rule;
-      rule.isGlobal = isGlobal;
-      rule.isPrivate = isPrivate;
-      isGlobal = isPrivate = false;
-      if (!ParseRule(lex, rule, error)) return false;
+      rule.isGlobal = std::exchange(isGlobal, false);
+      rule.isPrivate = std::exchange(isPrivate, false);
+      lex.TakeFault();  // one met outside any rule is not this rule's
+      if (ParseRule(lex, rule, pending, error) == RuleEnd::Failed) return false;
+      const std::string lexFault = lex.TakeFault();
+      if (!lexFault.empty()) rule.fault = lexFault + (rule.fault.empty() ? "" : "; " + rule.fault);
       out.rules.push_back(std::move(rule));
     } else {
       return Fail(lex, "'" + word + "' where a rule, import or include should begin", error);
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool ParseRules(std::string_view text, RuleFile& out, std::string& error) {
+  Lexer lex(text);
+  bool read = ParseTopLevel(lex, out, error);
+  if (!read) NameRulesIn(lex.Rest(), lex.line(), "not read: reading stopped before it (" + error + ")", out);
+  if (const int line = lex.openCommentLine(); line > 0) {
+    const std::string where = "line " + std::to_string(line);
+    NameRulesIn(lex.openCommentText(), line, "not read: inside the comment not closed on " + where, out);
+    if (read) error = where + ": a comment is not closed (no '*/'): the rest of the file is that comment";
+    read = false;
+  }
+  return read;
 }
 
 }  // namespace quillo::yara

@@ -27,6 +27,9 @@ struct Rule {
   std::vector<std::pair<std::string, std::string>> meta;  // text values unescaped
   std::vector<RuleString> strings;
   std::vector<std::string> condition;  // tokens
+  // Why the rule cannot be taken as written, with the line: a rule, string
+  // or text not closed, or a rule in text that is not read. Empty when none.
+  std::string fault;
 };
 
 struct RuleFile {
@@ -35,7 +38,10 @@ struct RuleFile {
 };
 
 // False with `error` ("line N: ...") when the text is not a rules file this
-// reader can follow; the rules before the fault are kept in `out`.
+// reader can follow, or a comment is left open; the rules before the fault
+// are kept in `out`, and those after it are named there with a fault. A
+// rule, string or text left open is a fault of its rule: reading goes on,
+// and a rule that begins inside a rule left open is read as the next rule.
 bool ParseRules(std::string_view text, RuleFile& out, std::string& error);
 
 }  // namespace quillo::yara

@@ -43,7 +43,12 @@ TEST_F(CliTest, CheckListsWhatTheEditorShows) {
   const CliRun run = Run("check '" + Data("messy.txt") + "'");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, Fixture("messy.check.txt"));
-  EXPECT_EQ(run.err, "");
+  // Read as the editor reads it, and what that reading passes over is said.
+  const std::string file = "quillo check: '" + Data("messy.txt") + "': ";
+  EXPECT_EQ(run.err, file + "the text ends at the 0x1A byte on line 28, as the editor reads it; not read after it: "
+                            "71 bytes, 1 entry header\n" +
+                     file + "1 line end is a lone CR (the first on line 14), which the editor's reading takes for no "
+                            "line end, so each joins two lines; not read in the joined text: 0 entry headers\n");
 }
 
 TEST_F(CliTest, NormalizeWritesWhatTheEditorSaves) {

@@ -193,7 +193,7 @@ TEST_F(LintCli, RefusesWhatWouldChangeTheInputOrIsUnclear) {
       {{"lint", db_, "--remove", "dodgy"}, "--remove needs -o OUT"},
       {{"lint", db_, "-o", folder_.File("o.txt")}, "-o needs --remove"},
       {{"lint", db_, "--remove", "dodgy,lots", "-o", folder_.File("o.txt")}, "unknown kind 'lots'"},
-      {{"lint", db_, "--remove", "dodgy", "-o", db_}, "OUT is DBFILE"},
+      {{"lint", db_, "--remove", "dodgy", "-o", db_}, "OUT is the input"},
       {{"lint", db_, "--remove"}, "--remove needs a value"},
       {{"lint", db_, "--clean-up"}, "unknown option '--clean-up'"},
       {{"lint", db_, "--clean", "--remove", "dodgy", "-o", folder_.File("o.txt")}, "--clean needs a PATH"},

@@ -126,7 +126,101 @@ TEST(YaraImport, StopsAtTextItCannotReadAndKeepsTheRulesBefore) {
   EXPECT_FALSE(ParseRules("rule a { strings: $s = { 55 } condition: $s }\nrule { }", file, error));
   EXPECT_EQ(file.rules.size(), 1u);
   EXPECT_EQ(error, "line 2: a rule name expected");
-  EXPECT_FALSE(ParseRules("rule b { strings: $s = { 55 condition: $s", file, error));
+}
+
+// A rule, string, text or comment left open is named as such with its line,
+// and the rules after it are still read, or named where they cannot be.
+TEST(YaraImport, NamesWhatIsLeftOpenAndLosesNoRuleAfterIt) {
+  const std::string second = "rule second { strings: $b = { 60 E8 00 00 } condition: $b }\n";
+  const struct {
+    const char* what;
+    std::string text;
+    bool read;  // ParseRules' result
+    std::vector<std::pair<std::string, std::string>> refused;
+    std::vector<std::string> imported;
+  } cases[] = {
+      {"a rule without its }", "rule first { strings: $a = { 55 8B EC 6A } condition: $a\n" + second, true,
+       {{"first", "not closed: no '}' before 'rule' on line 2"}}, {"second"}},
+      {"a rule without its } before a private rule",
+       "rule first { strings: $a = { 55 8B EC 6A }\ncondition: $a and\nprivate " + second, true,
+       {{"first", "not closed: no '}' before 'private' on line 3"}}, {"second"}},
+      {"a hex string without its }", "rule first {\n strings: $a = { 55 8B EC 6A\n condition: $a\n}\n" + second, true,
+       {{"first", "the hex string on line 2 is not closed (no '}')"}}, {"second"}},
+      {"a hex string and its rule without }", "rule first { strings: $a = { 55 8B EC 6A\n" + second, true,
+       {{"first", "the hex string on line 1 is not closed (no '}'); not closed: no '}' before 'rule' on line 2"}},
+       {"second"}},
+      {"a text without its quote",
+       "rule first { meta: name = \"open\n strings: $a = { 55 8B EC 6A } condition: $a }\n" + second, true,
+       {{"first", "the text on line 1 is not closed (no closing '\"')"}}, {"second"}},
+      {"a regular expression without its /", "rule first { strings: $a = /55\n condition: $a }\n" + second, true,
+       {{"first", "the regular expression on line 1 is not closed (no closing '/')"}}, {"second"}},
+      {"everything open to the end", "rule first { strings: $a = { 55", true,
+       {{"first", "the hex string on line 1 is not closed (no '}'); not closed: no '}' before the end of the file"}},
+       {}},
+      {"a comment without its */", second + "/* open\n" + second, false,
+       {{"second", "not read: inside the comment not closed on line 2"}}, {"second"}},
+      {"text the reader cannot follow", second + "rule { }\nrule third { strings: $c = { 11 22 } condition: $c }\n",
+       false, {{"third", "not read: reading stopped before it (line 2: a rule name expected)"}}, {"second"}},
+      {"comments and jumps in a closed hex string",
+       "rule first { strings: $a = { 55 8B /* { x */ EC // note\n [2] 6A } condition: $a }\n" + second, true, {},
+       {"first", "second"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RuleFile file;
+    std::string error;
+    EXPECT_EQ(ParseRules(c.text, file, error), c.read) << error;
+    const ImportResult r = ImportRules(file);
+    std::vector<std::pair<std::string, std::string>> refused;
+    for (const ImportNote& note : r.refused) refused.push_back({note.rule, note.what});
+    EXPECT_EQ(refused, c.refused);
+    std::vector<std::string> imported;
+    for (const ImportedSig& sig : r.sigs) imported.push_back(sig.name);
+    EXPECT_EQ(imported, c.imported);
+  }
+}
+
+// Names a database cannot hold are refused by name; spaces around a name,
+// which a database drops, are dropped and said so. What is imported reads
+// back whole.
+TEST(YaraImport, RefusesNamesTheDatabaseCannotHold) {
+  const std::string rules =
+      "rule eof { meta: name = \"a\\x1Ab\" strings: $s = { 55 8B EC 6A } condition: $s }\n"
+      "rule nul { meta: name = \"a\\x00b\" strings: $s = { 55 8B EC 6B } condition: $s }\n"
+      "rule cr { meta: name = \"a\\rb\" strings: $s = { 55 8B EC 6C } condition: $s }\n"
+      "rule lf { meta: name = \"a\\nb\" strings: $s = { 55 8B EC 6D } condition: $s }\n"
+      "rule padded { meta: name = \"  padded \" strings: $s = { 55 8B EC 6E } condition: $s }\n"
+      "rule plain { strings: $s = { 55 8B EC 6F } condition: $s }\n";
+  RuleFile file;
+  std::string error;
+  ASSERT_TRUE(ParseRules(rules, file, error)) << error;
+  const ImportResult r = ImportRules(file);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"eof", "a 0x1A byte in its name (it ends a database's text)"},
+      {"nul", "a NUL byte in its name"},
+      {"cr", "a line break in its name"},
+      {"lf", "a line break in its name"},
+  };
+  std::vector<std::pair<std::string, std::string>> refused;
+  for (const ImportNote& note : r.refused) refused.push_back({note.rule, note.what});
+  EXPECT_EQ(refused, expected);
+  ASSERT_EQ(r.sigs.size(), 2u);
+  EXPECT_EQ(r.sigs[0].name, "padded");
+  ASSERT_EQ(r.changed.size(), 1u);
+  EXPECT_EQ(r.changed[0].what, "spaces around its name dropped (a database does not keep them)");
+
+  quillo::dbtest::TempFolder folder;
+  using quillo::clitest::RunQuillo;
+  const std::string yar = folder.Put("names.yar", rules);
+  const auto imported = RunQuillo({"yara", "import", yar, "-o", folder.File("names.txt")}, folder);
+  EXPECT_EQ(imported.status, 1);
+  EXPECT_NE(imported.err.find("2 signatures imported from 6 rules\n"), std::string::npos) << imported.err;
+  const auto back = RunQuillo({"check", folder.File("names.txt")}, folder);
+  EXPECT_EQ(back.status, 0);
+  EXPECT_EQ(back.err, "");
+  EXPECT_EQ(back.out.rfind("padded\tfalse\t", 0), 0u) << back.out;
+  EXPECT_NE(back.out.find("\nplain\tfalse\t"), std::string::npos) << back.out;
+  EXPECT_NE(back.out.find("\n2 Signatures in Database !"), std::string::npos) << back.out;
 }
 
 // Export, then import: every exportable signature comes back as it was.
