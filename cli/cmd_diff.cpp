@@ -128,7 +128,7 @@ bool ParseArgs(const Args& args, DiffArgs& out, std::string& error) {
 
 bool ReadSide(const std::string& path, std::vector<diff::DbEntry>& entries) {
   std::string error;
-  if (CheckedRead(diff::ReadDbEntries(path, entries), path, error)) return true;
+  if (ReadableSigFile(path, error) && CheckedRead(diff::ReadDbEntries(path, entries), path, error)) return true;
   PrintError("diff", error);
   return false;
 }

@@ -42,6 +42,12 @@ const Reader Readers[] = {
     {"yara", [](const std::string& rules, const TempFolder&) -> std::vector<std::string> {
        return {"yara", "import", rules};
      }, false},
+    {"diff", [](const std::string& db, const TempFolder& f) -> std::vector<std::string> {
+       return {"diff", db, f.Put("other.txt", "")};
+     }, true},
+    {"diff", [](const std::string& db, const TempFolder& f) -> std::vector<std::string> {
+       return {"diff", f.Put("other.txt", ""), db};
+     }, true},
 };
 
 const std::string Entries =
