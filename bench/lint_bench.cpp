@@ -18,10 +18,10 @@
 #include <random>
 
 #include "../tests/unit/database_subsumption_pairwise.h"
-#include "database/lint.h"
+#include "lint/lint.h"
 #include "database/rating.h"
 #include "database/store.h"
-#include "database/subsumption.h"
+#include "lint/subsumption.h"
 #include "database/userdb_reader.h"
 #include "database/userdb_writer.h"
 #include "database_fixture.h"

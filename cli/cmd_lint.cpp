@@ -6,7 +6,7 @@
 #include <map>
 
 #include "commands.h"
-#include "database/lint.h"
+#include "lint/lint.h"
 #include "database/rating.h"
 #include "database/store.h"
 #include "db_files.h"

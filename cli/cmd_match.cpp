@@ -6,7 +6,7 @@
 #include "commands.h"
 #include "database/store.h"
 #include "db_files.h"
-#include "epsig/ep_match.h"
+#include "scan/ep_match.h"
 #include "epsig/pe_reader.h"
 #include "option_args.h"
 

@@ -8,9 +8,6 @@ endif()
 add_compile_options(-Wall -Wextra)
 
 add_library(quillo_core STATIC ${CORE_SOURCES} ${POSIX_SOURCES})
-# The deep-scan loop runs over every byte of every file scanned; the tests
-# scan a 2 GiB file, so it is optimised in debug and sanitizer builds too.
-set_source_files_properties(${CMAKE_SOURCE_DIR}/src/scan/sig_matcher.cpp PROPERTIES COMPILE_OPTIONS -O2)
 target_include_directories(quillo_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
 
 # The companion's engine: never part of the DLL, so it sits beside src/,
@@ -19,6 +16,9 @@ file(GLOB COMPANION_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/companion/*/*.
 add_library(quillo_companion STATIC ${COMPANION_SOURCES})
 target_include_directories(quillo_companion PUBLIC ${CMAKE_SOURCE_DIR}/companion ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(quillo_companion PUBLIC quillo_core)
+# The deep-scan loop runs over every byte of every file scanned; the tests
+# scan a 2 GiB file, so it is optimised in debug and sanitizer builds too.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/companion/scan/sig_matcher.cpp PROPERTIES COMPILE_OPTIONS -O2)
 
 file(GLOB CLI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cli/*.cpp)
 add_executable(quillo ${CLI_SOURCES})
@@ -53,16 +53,16 @@ if(QUILLO_BENCH)
     foreach(src ${BENCH_SOURCES})
       get_filename_component(name ${src} NAME_WE)
       add_executable(${name} ${src})
-      target_link_libraries(${name} PRIVATE quillo_core benchmark::benchmark benchmark::benchmark_main)
+      target_link_libraries(${name} PRIVATE quillo_companion benchmark::benchmark benchmark::benchmark_main)
       target_compile_definitions(${name} PRIVATE QUILLO_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
     endforeach()
   endif()
   # The scanning database of bench/scan_compare.sh.
   add_executable(make_scan_db ${CMAKE_SOURCE_DIR}/bench/make_scan_db.cpp)
-  target_link_libraries(make_scan_db PRIVATE quillo_core)
+  target_link_libraries(make_scan_db PRIVATE quillo_companion)
   # The two databases of bench/diff_compare.sh.
   add_executable(make_diff_dbs ${CMAKE_SOURCE_DIR}/bench/make_diff_dbs.cpp)
-  target_link_libraries(make_diff_dbs PRIVATE quillo_core)
+  target_link_libraries(make_diff_dbs PRIVATE quillo_companion)
   # The scan engine benchmark sets the atom index beside Hyperscan: only when it is installed.
   find_library(HYPERSCAN_LIB hs)
   find_path(HYPERSCAN_INCLUDE hs/hs.h)

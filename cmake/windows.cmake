@@ -12,13 +12,7 @@ else()
   set(DLL_WINNT 0x0601)
 endif()
 
-# The scanner and the YARA bridge serve the command-line companion only; the
-# plug-in leaves them out (the scanner's threads need std::mutex, which the
-# XP runtime of the 32-bit product lacks).
-set(DLL_CORE_SOURCES ${CORE_SOURCES})
-list(FILTER DLL_CORE_SOURCES EXCLUDE REGEX "/src/(scan|yara)/")
-
-add_library(quillo_objs OBJECT ${DLL_CORE_SOURCES} ${WIN_SOURCES})
+add_library(quillo_objs OBJECT ${CORE_SOURCES} ${WIN_SOURCES})
 target_include_directories(quillo_objs PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_compile_definitions(quillo_objs PRIVATE _WIN32_WINNT=${DLL_WINNT} WINVER=${DLL_WINNT})
 

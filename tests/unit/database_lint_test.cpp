@@ -2,7 +2,7 @@
 // and what removing them leaves.
 #include <gtest/gtest.h>
 
-#include "database/lint.h"
+#include "lint/lint.h"
 #include "database/store.h"
 #include "database_test_support.h"
 

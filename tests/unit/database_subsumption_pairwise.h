@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "database/subsumption.h"
+#include "lint/subsumption.h"
 
 namespace quillo::dbtest {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "database/subsumption.h"
+#include "lint/subsumption.h"
 #include "database_subsumption_pairwise.h"
 
 namespace quillo {

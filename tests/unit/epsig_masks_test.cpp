@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "disasm/ep_masks.h"
-#include "disasm/mask_explain.h"
-#include "epsig/pe_relocs.h"
+#include "masks/ep_masks.h"
+#include "masks/mask_explain.h"
+#include "masks/pe_relocs.h"
 #include "epsig_pe_image.h"
 
 namespace quillo {

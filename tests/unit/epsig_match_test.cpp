@@ -1,4 +1,4 @@
-#include "epsig/ep_match.h"
+#include "scan/ep_match.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "epsig/pe_relocs.h"
+#include "masks/pe_relocs.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "database/lint.h"
+#include "lint/lint.h"
 
 #include <algorithm>
 #include <string>
@@ -8,7 +8,7 @@
 #include "database/rating.h"
 #include "database/sigtext.h"
 #include "database/store.h"
-#include "database/subsumption.h"
+#include "lint/subsumption.h"
 #include "support/text.h"
 
 namespace quillo {

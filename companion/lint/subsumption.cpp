@@ -1,4 +1,4 @@
-#include "database/subsumption.h"
+#include "lint/subsumption.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "disasm/mask_explain.h"
+#include "masks/mask_explain.h"
 
 #include "epsig/pe_reader.h"
 

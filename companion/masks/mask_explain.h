@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "disasm/ep_masks.h"
+#include "masks/ep_masks.h"
 
 namespace quillo {
 

@@ -1,4 +1,4 @@
-#include "epsig/ep_match.h"
+#include "scan/ep_match.h"
 
 #include "database/sigtext.h"
 #include "support/text.h"

@@ -1,11 +1,11 @@
-#include "disasm/ep_masks.h"
+#include "masks/ep_masks.h"
 
 #include <algorithm>
 
 #include "disasm/decoder.h"
 #include "disasm/listing.h"
 #include "epsig/pe_reader.h"
-#include "epsig/pe_relocs.h"
+#include "masks/pe_relocs.h"
 #include "support/files.h"
 
 namespace quillo {
