@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The GUI test runners against Quillo.DLL with a fault planted in its unload
+# path (tests/dll/planted_unload_fault.cpp): the test passes, then the
+# process crashes while it ends. Each runner must fail the run and name the
+# crash: the 64-bit runner under Wine (the harness names Quillo.DLL; as a
+# control, the same test with the shipped DLL passes), and scripts/test32.sh
+# under emulated 32-bit Wine where this machine runs it (there the fault ends
+# the process before Wine can report it: exit code 139). One short test each.
+set -uo pipefail
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$ROOT"
+JOBS=${JOBS:-2}
+TEST=PluginEntry.LoadDllAnswersTheDisplayNameEveryTime
+passed=0 failed=0
+
+# Counts one case: `ok` is 0 when the run came out as expected.
+count() {  # ok, label, log file
+  if [ "$1" -eq 0 ]; then
+    echo "PASS $2"; passed=$((passed + 1))
+  else
+    echo "FAIL $2:"; tail -n 30 "$3"; failed=$((failed + 1))
+  fi
+}
+
+# The run failed (exit code) and its output has every line of the pattern list.
+failed_naming() {  # exit code, log file, pattern...
+  local rc=$1 log=$2
+  shift 2
+  [ "$rc" -ne 0 ] || return 1
+  for pattern in "$@"; do grep -qE "$pattern" "$log" || return 1; done
+}
+
+crash_line="gui_tests: crashed while the process ended: exception C[0-9A-F]{7} at [0-9A-Fa-fx]+ in Quillo\.DLL"
+
+echo "== 64-bit runner, shipped and planted DLL"
+cmake -S . -B build/win64 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw64.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/win64 -j"$JOBS" --target Quillo QuilloPlantedUnloadFault gui_tests host >/dev/null || exit 1
+rm -f build/exit-crash-*.log build/exit-crash-*.rc
+(
+  # shellcheck source=../../scripts/wine_env.sh
+  source scripts/wine_env.sh
+  trap '"$WINESERVER" -k >/dev/null 2>&1 || true; stop_display' EXIT
+  start_display && init_prefix
+  # Output to a file, not a pipe: Wine's helper processes keep inherited pipes open.
+  python3 scripts/run_gui_tests.py build/win64 --filter "$TEST" >build/exit-crash-shipped.log 2>&1
+  echo $? >build/exit-crash-shipped.rc
+  python3 scripts/run_gui_tests.py build/win64 --filter "$TEST" --dll build/win64/planted/Quillo.DLL \
+    >build/exit-crash-planted.log 2>&1
+  echo $? >build/exit-crash-planted.rc
+)
+grep -qx "gui: 1 passed, 0 failed, 0 skipped" build/exit-crash-shipped.log &&
+  [ "$(cat build/exit-crash-shipped.rc)" -eq 0 ]
+count $? "64-bit, shipped DLL: $TEST passes" build/exit-crash-shipped.log
+failed_naming "$(cat build/exit-crash-planted.rc)" build/exit-crash-planted.log \
+  "^FAIL $TEST .*: the process crashed after its tests: 1 passed \(exit code [0-9]+\)$" "$crash_line"
+count $? "64-bit, planted DLL: the run fails naming the crash after the test" build/exit-crash-planted.log
+
+echo "== scripts/test32.sh, planted DLL"
+if bash scripts/setup32.sh --check >/dev/null 2>&1; then
+  cmake -S . -B build/win32 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw32.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build/win32 -j"$JOBS" --target QuilloPlantedUnloadFault >/dev/null || exit 1
+  bash scripts/test32.sh --dll build/win32/planted/Quillo.DLL --filter "$TEST" >build/exit-crash-32.log 2>&1
+  failed_naming $? build/exit-crash-32.log \
+    "^test32: the process crashed after its tests: 1 passed \(exit code [0-9]+\)$" "^test32: 1 passed, 1 failed$"
+  count $? "32-bit, planted DLL: test32.sh fails naming the crash after the test" build/exit-crash-32.log
+else
+  echo "SKIP 32-bit: this machine cannot run 32-bit Windows programs (see scripts/setup32.sh)"
+fi
+echo "exit_crash_test: $passed passed, $failed failed"
+[ $failed -eq 0 ]
