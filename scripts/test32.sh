@@ -111,6 +111,6 @@ elif [ $rc -ne 0 ] || [ $((passed + failed)) -ne "${selected:-0}" ]; then
   [ "$failed" -gt 0 ] || failed=1
 fi
 [ "$failed" -eq 0 ] || tail -n 60 "$log"
-echo "test32: run took $(( $(date +%s) - start )) s"
+echo "test32: run took $(( $(date +%s) - start )) s (exit code $rc)"
 echo "test32: $passed passed, $failed failed"
 [ "$failed" -eq 0 ] && [ $rc -eq 0 ]

@@ -7,10 +7,12 @@
 
 #include "crash_while_ending.h"
 #include "gui_harness.h"
+#include "result_printer.h"
 #include "watchdog.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  gui::PrintResultsWithoutDebugOutput();
   if (const char* fresh = std::getenv("QUILLO_FRESH_HOST_FOLDER"); fresh && *fresh == '1')
     gui::EmptyHostFolderBeforeEachTest();
   int result;
