@@ -94,9 +94,10 @@ if [ -n "$shots" ]; then
     [ -f "$bmp" ] && convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"
   done
 fi
-grep -E "^\[ +(OK|FAILED) +\]|^gui_tests:" "$log" | grep -v "listed below" || true
+# A test's own result line ends with its time; the summary names them again without.
+grep -E "^\[ +(OK|FAILED) +\] .* \([0-9]+ ms\)$|^gui_tests:" "$log" || true
 passed=$(grep -cE "^\[ +OK +\]" "$log" || true)
-failed=$(grep -E "^\[ +FAILED +\] [A-Za-z]" "$log" | grep -vc "listed below" || true)
+failed=$(grep -cE "^\[ +FAILED +\] [A-Za-z].* \([0-9]+ ms\)$" "$log" || true)
 selected=$(grep -oE "^\[==========\] Running [0-9]+ test" "$log" | grep -oE "[0-9]+" | head -1)
 if [ $rc -ne 0 ] && [ "$passed" -eq "${selected:-0}" ] && [ "$failed" -eq 0 ] &&
    grep -qE "^\[  PASSED  \] $passed tests?\.$" "$log"; then
