@@ -9,7 +9,7 @@
 # and a 32-bit run whose tests all fail ends cleanly, every test reported.
 set -uo pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
-cd "$ROOT"
+cd "$ROOT" || exit 1
 JOBS=${JOBS:-2}
 TEST=PluginEntry.LoadDllAnswersTheDisplayNameEveryTime
 passed=0 failed=0
