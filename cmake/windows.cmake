@@ -21,10 +21,24 @@ set_source_files_properties(${QUILLO_RC} PROPERTIES
   OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/src/res/Smile.bmp;${CMAKE_SOURCE_DIR}/src/res/Unsure.bmp;${CMAKE_SOURCE_DIR}/src/res/Dodgy.bmp;${CMAKE_SOURCE_DIR}/src/res/Grin.bmp;${CMAKE_SOURCE_DIR}/src/res/Font.bmp;${CMAKE_SOURCE_DIR}/src/res/MainIcon.ico;${CMAKE_SOURCE_DIR}/src/res/Quillo.manifest")
 enable_language(RC)
 
-add_library(Quillo SHARED $<TARGET_OBJECTS:quillo_objs> ${QUILLO_RC} ${CMAKE_SOURCE_DIR}/src/res/Quillo.def)
-set_target_properties(Quillo PROPERTIES PREFIX "" OUTPUT_NAME "Quillo" SUFFIX ".DLL")
+# The DLL's objects, resources, exports and links, shared with the planted build below.
+set(QUILLO_DLL_INPUTS $<TARGET_OBJECTS:quillo_objs> ${QUILLO_RC} ${CMAKE_SOURCE_DIR}/src/res/Quillo.def)
 set(WIN_LIBS comctl32 comdlg32 shell32 gdi32 user32 advapi32 wininet msimg32 kernel32)
-target_link_libraries(Quillo PRIVATE ${WIN_LIBS} ${STATIC_RUNTIME} -Wl,--enable-stdcall-fixup -Wl,--kill-at)
+set(QUILLO_DLL_LINK ${WIN_LIBS} ${STATIC_RUNTIME} -Wl,--enable-stdcall-fixup -Wl,--kill-at)
+
+add_library(Quillo SHARED ${QUILLO_DLL_INPUTS})
+set_target_properties(Quillo PROPERTIES PREFIX "" OUTPUT_NAME "Quillo" SUFFIX ".DLL")
+target_link_libraries(Quillo PRIVATE ${QUILLO_DLL_LINK})
+
+# Test only, never built by default: the same DLL with a fault planted in its
+# unload path, in planted/Quillo.DLL, against which the GUI test runners must
+# fail (tests/dll/exit_crash_test.sh).
+set(PLANTED_DIR ${CMAKE_BINARY_DIR}/planted)
+add_library(QuilloPlantedUnloadFault SHARED EXCLUDE_FROM_ALL ${QUILLO_DLL_INPUTS}
+            ${CMAKE_SOURCE_DIR}/tests/dll/planted_unload_fault.cpp)
+set_target_properties(QuilloPlantedUnloadFault PROPERTIES PREFIX "" OUTPUT_NAME "Quillo" SUFFIX ".DLL"
+  RUNTIME_OUTPUT_DIRECTORY ${PLANTED_DIR} LIBRARY_OUTPUT_DIRECTORY ${PLANTED_DIR} ARCHIVE_OUTPUT_DIRECTORY ${PLANTED_DIR})
+target_link_libraries(QuilloPlantedUnloadFault PRIVATE ${QUILLO_DLL_LINK})
 
 # The stand-in host and the GUI tests: always with the 64-bit build; for
 # 32-bit in a build of their own (scripts/test32.sh), since GoogleTest needs

@@ -3,10 +3,12 @@
 its own (a copy of the test program, the DLL and the stand-in host), so that
 UserDB.TXT, backups, manifests and downloads never leak between tests.
 
-usage: run_gui_tests.py BUILD_DIR [--filter GLOB] [--shots DIR] [--jobs N]
+usage: run_gui_tests.py BUILD_DIR [--filter GLOB] [--shots DIR] [--jobs N] [--dll PATH]
 Expects the environment of scripts/wine_env.sh (WINEPREFIX, DISPLAY).
 Prints one line per test (PASS, FAIL or SKIP) and ends with "N passed, N failed,
-N skipped".
+N skipped". A test whose process crashes after the test has passed (in the
+DLL's unload, say) fails. --dll runs another build of Quillo.DLL (the planted
+fault of tests/dll/exit_crash_test.sh).
 """
 import argparse
 import concurrent.futures
@@ -47,12 +49,31 @@ def list_tests(exe, work):
     return tests
 
 
-def run_one(build, work, name, shots, timeout):
+def verdict(code, out, limit):
+    """PASS, FAIL or SKIP for one test's process, and why it failed ("" otherwise)."""
+    finished = "[  PASSED  ]" in out and "[  FAILED  ]" not in out  # gtest's summary: no test failed
+    if code == -1:
+        return "FAIL", "still running after %d s" % limit
+    if code != 0 and finished:
+        # The harness joins its own threads first: this is the DLL's unload or exit path.
+        passed = out.count("[       OK ]")
+        return "FAIL", "the process crashed after its tests: %d passed (exit code %d)" % (passed, code)
+    if code == 0 and "[  SKIPPED ] 1 test" in out:
+        return "SKIP", ""
+    if code == 0 and "[  PASSED  ] 1 test" in out:
+        return "PASS", ""
+    if "gui_tests: timed out" in out:
+        return "FAIL", "the watchdog ended it"
+    return "FAIL", "exit code %d" % code
+
+
+def run_one(build, dll, work, name, shots, timeout):
     folder = os.path.join(work, name.replace("/", "_"))
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
-    for f in ("gui_tests.exe", "Quillo.DLL", "host.exe"):
+    for f in ("gui_tests.exe", "host.exe"):
         shutil.copy2(os.path.join(build, f), folder)
+    shutil.copy2(dll, os.path.join(folder, "Quillo.DLL"))
     env = dict(os.environ)
     env["QUILLO_GUI_TIMEOUT"] = str(timeout)
     if shots:
@@ -60,13 +81,8 @@ def run_one(build, work, name, shots, timeout):
     start = time.time()
     code, out = run_wine([os.path.join(folder, "gui_tests.exe"), "--gtest_filter=" + name],
                          os.path.join(folder, "output.log"), timeout + 30, env)
-    if code == 0 and "[  SKIPPED ] 1 test" in out:
-        result = "SKIP"
-    elif code == 0 and "[  PASSED  ] 1 test" in out:
-        result = "PASS"
-    else:
-        result = "FAIL"
-    return name, result, time.time() - start, out
+    result, why = verdict(code, out, timeout + 30)
+    return name, result, why, time.time() - start, out
 
 
 def main():
@@ -76,8 +92,10 @@ def main():
     ap.add_argument("--shots", default=None)
     ap.add_argument("--jobs", type=int, default=1)
     ap.add_argument("--timeout", type=int, default=120)
+    ap.add_argument("--dll", default=None)
     args = ap.parse_args()
     build = os.path.abspath(args.build)
+    dll = os.path.abspath(args.dll) if args.dll else os.path.join(build, "Quillo.DLL")
     work = os.path.join(build, "guitest-runs")
     os.makedirs(work, exist_ok=True)
     if args.shots:
@@ -88,10 +106,10 @@ def main():
         return 1
     counts = {"PASS": 0, "FAIL": 0, "SKIP": 0}
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        futures = [pool.submit(run_one, build, work, t, args.shots, args.timeout) for t in tests]
+        futures = [pool.submit(run_one, build, dll, work, t, args.shots, args.timeout) for t in tests]
         for fut in futures:
-            name, result, secs, out = fut.result()
-            print(result + " " + name + " (%.1fs)" % secs, flush=True)
+            name, result, why, secs, out = fut.result()
+            print(result + " " + name + " (%.1fs)" % secs + (": " + why if why else ""), flush=True)
             counts[result] += 1
             if result == "FAIL":
                 print("    " + "\n    ".join(out.strip().splitlines()[-40:]), flush=True)

@@ -2,7 +2,8 @@
 # The whole test run: native unit tests (plain and under sanitizers), the
 # static check of the 32-bit product, the GUI tests of the 64-bit build
 # under Wine, and a smoke set of them against the 32-bit product under
-# emulated 32-bit Wine (scripts/test32.sh). Installs what it needs first.
+# emulated 32-bit Wine (scripts/test32.sh), with the check that a crash in
+# the DLL's unload path fails those runs. Installs what it needs first.
 #   scripts/test.sh            everything
 #   scripts/test.sh --quick    native unit tests only
 set -euo pipefail
@@ -121,6 +122,15 @@ if [ $quick -eq 0 ]; then
     count_line "$(grep -E "^test32: [0-9]+ passed" build/test32.log | tail -1)" "32-bit GUI smoke" || status=1
     [ $t32_rc -eq 0 ] || status=1
   fi
+
+  echo "== a crash in the DLL's unload path fails the GUI runs (planted)"
+  set +e
+  bash tests/dll/exit_crash_test.sh > build/exit-crash-test.log 2>&1
+  exit_crash_rc=$?
+  set -e
+  cat build/exit-crash-test.log
+  count_line "$(tail -1 build/exit-crash-test.log)" "GUI runs, planted unload crash" || status=1
+  [ $exit_crash_rc -eq 0 ] || status=1
 fi
 
 echo

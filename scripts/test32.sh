@@ -5,13 +5,15 @@
 # An emulated Wine process takes some ten seconds to start on a busy
 # machine, so the whole set runs in one test process (its folder emptied
 # before each test), next to a Wine server kept alive for the run. Skips, without failing, where this machine
-# cannot run 32-bit code.
+# cannot run 32-bit code. A process that crashes after its tests have passed
+# (in the DLL's unload, say) fails the run.
 #   scripts/test32.sh                    the smoke set
 #   scripts/test32.sh --filter PATTERN   other GUI tests (a gtest filter)
+#   scripts/test32.sh --dll PATH         against another build of Quillo.DLL
+#                                        (the planted fault of tests/dll/exit_crash_test.sh)
 # With QUILLO_SHOTS=DIR the tests that take screenshots write them there (PNG).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-cd "$ROOT"
 JOBS=${JOBS:-2}
 
 # One or two tests for each thing the product does, in the order a user meets them.
@@ -33,7 +35,16 @@ SMOKE=(
   ImportDrop.DroppedUserDatabaseAddsItsNewSignatures
 )
 filter=$(IFS=:; echo "${SMOKE[*]}")
-[ "${1:-}" = "--filter" ] && filter=${2:?usage: test32.sh [--filter PATTERN]}
+dll=$ROOT/build/win32/Quillo.DLL
+usage="usage: test32.sh [--filter PATTERN] [--dll PATH]"
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --filter) filter=${2:?$usage}; shift 2 ;;
+    --dll) dll=$(realpath -- "${2:?$usage}"); shift 2 ;;
+    *) echo "$usage" >&2; exit 2 ;;
+  esac
+done
+cd "$ROOT"
 
 bash scripts/setup.sh
 if ! bash scripts/setup32.sh --check; then
@@ -53,7 +64,8 @@ cmake --build build/win32-gui -j"$JOBS" --target gui_tests host
 run=build/win32-gui/run
 rm -rf "$run"
 mkdir -p "$run"
-cp build/win32-gui/gui_tests.exe build/win32-gui/host.exe build/win32/Quillo.DLL "$run/"
+cp build/win32-gui/gui_tests.exe build/win32-gui/host.exe "$run/"
+cp "$dll" "$run/Quillo.DLL"
 
 # shellcheck source=wine_env.sh
 source scripts/wine_env.sh
@@ -82,16 +94,17 @@ if [ -n "$shots" ]; then
     [ -f "$bmp" ] && convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"
   done
 fi
-grep -E "^\[ +(OK|FAILED) +\]|^gui_tests:" "$log" | grep -v "listed below" || true
+# A test's own result line ends with its time; the summary names them again without.
+grep -E "^\[ +(OK|FAILED) +\] .* \([0-9]+ ms\)$|^gui_tests:" "$log" || true
 passed=$(grep -cE "^\[ +OK +\]" "$log" || true)
-failed=$(grep -E "^\[ +FAILED +\] [A-Za-z]" "$log" | grep -vc "listed below" || true)
+failed=$(grep -cE "^\[ +FAILED +\] [A-Za-z].* \([0-9]+ ms\)$" "$log" || true)
 selected=$(grep -oE "^\[==========\] Running [0-9]+ test" "$log" | grep -oE "[0-9]+" | head -1)
 if [ $rc -ne 0 ] && [ "$passed" -eq "${selected:-0}" ] && [ "$failed" -eq 0 ] &&
    grep -qE "^\[  PASSED  \] $passed tests?\.$" "$log"; then
-  # qemu-user now and then faults while Wine tears the threads of an ending
-  # process down (with any DLL, after every result is written): not a test result.
-  echo "test32: note: the emulated process ended with exit code $rc after all its tests had passed"
-  rc=0
+  # Every test reported a pass and the process still ended abnormally: the
+  # harness joins its own threads first, so this is the DLL's unload or exit path.
+  echo "test32: the process crashed after its tests: $passed passed (exit code $rc)"
+  failed=1
 elif [ $rc -ne 0 ] || [ $((passed + failed)) -ne "${selected:-0}" ]; then
   # A crash or the watchdog: the tests that did not report count as failed.
   unreported=$(( ${selected:-1} - passed - failed ))
@@ -99,6 +112,6 @@ elif [ $rc -ne 0 ] || [ $((passed + failed)) -ne "${selected:-0}" ]; then
   [ "$failed" -gt 0 ] || failed=1
 fi
 [ "$failed" -eq 0 ] || tail -n 60 "$log"
-echo "test32: run took $(( $(date +%s) - start )) s"
+echo "test32: run took $(( $(date +%s) - start )) s (exit code $rc)"
 echo "test32: $passed passed, $failed failed"
 [ "$failed" -eq 0 ] && [ $rc -eq 0 ]
