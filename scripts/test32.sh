@@ -84,9 +84,13 @@ if [ -n "${QUILLO_SHOTS:-}" ]; then
 fi
 set +e
 # Output to a file, not a pipe: Wine's helper processes keep inherited pipes open.
-QUILLO_FRESH_HOST_FOLDER=1 QUILLO_GUI_TIME_SCALE=3 QUILLO_GUI_TIMEOUT=${QUILLO_GUI_TIMEOUT:-1500} QUILLO_SHOTS="$shots" \
-  "$WINE32" "$run/gui_tests.exe" "--gtest_filter=$filter" >"$log" 2>&1 </dev/null
+# The harness's watchdog ends a hung test; the outer limit ends a process that
+# hangs where no watchdog runs any more (a crash dialog after the tests).
+watchdog=${QUILLO_GUI_TIMEOUT:-1500}
+QUILLO_FRESH_HOST_FOLDER=1 QUILLO_GUI_TIME_SCALE=3 QUILLO_GUI_TIMEOUT=$watchdog QUILLO_SHOTS="$shots" \
+  timeout -k 30 $((watchdog + 300)) "$WINE32" "$run/gui_tests.exe" "--gtest_filter=$filter" >"$log" 2>&1 </dev/null
 rc=$?
+[ $rc -ne 124 ] || echo "test32: the process did not end within $((watchdog + 300)) s and was stopped"
 set -e
 sed -i 's/\r$//' "$log"  # Windows line ends
 if [ -n "$shots" ]; then
