@@ -13,15 +13,21 @@ add_library(quillo_core STATIC ${CORE_SOURCES} ${POSIX_SOURCES})
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/scan/sig_matcher.cpp PROPERTIES COMPILE_OPTIONS -O2)
 target_include_directories(quillo_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
 
+# The companion's engine, outside src/ (which is what ships in the DLL).
+file(GLOB COMPANION_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/companion/*/*.cpp)
+add_library(quillo_companion STATIC ${COMPANION_SOURCES})
+target_include_directories(quillo_companion PUBLIC ${CMAKE_SOURCE_DIR}/companion ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(quillo_companion PUBLIC quillo_core)
+
 file(GLOB CLI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cli/*.cpp)
 add_executable(quillo ${CLI_SOURCES})
-target_link_libraries(quillo PRIVATE quillo_core)
+target_link_libraries(quillo PRIVATE quillo_companion quillo_core)
 
 enable_testing()
 find_package(GTest REQUIRED)
 file(GLOB UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*_test.cpp)
 add_executable(unit_tests ${UNIT_TESTS})
-target_link_libraries(unit_tests PRIVATE quillo_core GTest::gtest GTest::gtest_main)
+target_link_libraries(unit_tests PRIVATE quillo_companion quillo_core GTest::gtest GTest::gtest_main)
 target_compile_definitions(unit_tests PRIVATE
   QUILLO_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
   QUILLO_CLI="$<TARGET_FILE:quillo>")
