@@ -74,7 +74,7 @@ struct PartCursor {
 // The parts' records in list order: matches to the writer, the files that
 // could not be scanned to standard error. Each part is in list order
 // already, so a heap of one record per part is enough.
-void MergeRecords(const std::vector<PartFile>& parts, MatchWriter& writer) {
+void MergeShards(const std::vector<PartFile>& parts, MatchWriter& writer) {
   std::vector<PartCursor> cursors(parts.size());
   using Head = std::pair<uint64_t, size_t>;  // position, part
   std::priority_queue<Head, std::vector<Head>, std::greater<Head>> heads;
@@ -92,6 +92,13 @@ void MergeRecords(const std::vector<PartFile>& parts, MatchWriter& writer) {
       writer.Match(r.file, r.text, static_cast<uint32_t>(r.index), r.offset, r.epOnly, r.clean);
     if (cursors[i].Advance()) heads.push({cursors[i].record.position, i});
   }
+}
+
+// Slices hold runs of the list, in order since CheckParts: one after the
+// other, so that thousands of them need no more open files than one.
+void MergeRecords(const std::vector<PartFile>& parts, MatchWriter& writer) {
+  if (!parts.front().header.sliced) return MergeShards(parts, writer);
+  for (const PartFile& part : parts) MergeShards({part}, writer);
 }
 
 // The parts' summaries added up: totals, the longest part's time, and the
