@@ -35,9 +35,9 @@ bool Pair(const JsonValue& object, const char* key, uint64_t& a, uint64_t& b) {
 bool ReadDatabase(const JsonValue& object, DatabaseFacts& db) {
   const JsonValue* leftOut = object.Find("left_out");
   if (!leftOut || leftOut->kind != JsonValue::Kind::Object) return false;
-  for (const auto& [why, count] : leftOut->members) {
-    if (!count.isCount) return false;
-    db.leftOut[why] = count.count;
+  for (size_t i = 0; i < leftOut->names.size(); ++i) {
+    if (!leftOut->values[i].isCount) return false;
+    db.leftOut[leftOut->names[i]] = leftOut->values[i].count;
   }
   return Print(object, "print", db.print) && TextMember(object, "path", db.path) &&
          CountMember(object, "signatures", db.signatures) && CountMember(object, "ep_only", db.epOnly) &&

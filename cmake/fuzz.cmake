@@ -7,8 +7,9 @@ endif()
 
 set(FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 
-add_library(quillo_fuzz_core STATIC ${CORE_SOURCES} ${POSIX_SOURCES})
-target_include_directories(quillo_fuzz_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
+file(GLOB FUZZ_COMPANION_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/companion/*/*.cpp)
+add_library(quillo_fuzz_core STATIC ${CORE_SOURCES} ${POSIX_SOURCES} ${FUZZ_COMPANION_SOURCES})
+target_include_directories(quillo_fuzz_core PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/companion)
 target_compile_options(quillo_fuzz_core PUBLIC ${FUZZ_SANITIZERS} -fsanitize=fuzzer-no-link -g)
 
 file(GLOB FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*_fuzz.cpp)

@@ -74,12 +74,12 @@ class Reader {
     if (Take('}')) return true;
     do {
       SkipBlanks();
-      std::pair<std::string, JsonValue> member;
       if (at_ >= text_.size() || text_[at_] != '"') return Fail("a member name missing");
-      if (!String(member.first)) return false;
+      out.names.emplace_back();
+      out.values.emplace_back();
+      if (!String(out.names.back())) return false;
       if (!Take(':')) return Fail("':' missing");
-      if (!Value(member.second, depth + 1)) return false;
-      out.members.push_back(std::move(member));
+      if (!Value(out.values.back(), depth + 1)) return false;
     } while (Take(','));
     return Take('}') || Fail("'}' missing");
   }
@@ -188,8 +188,8 @@ class Reader {
 }  // namespace
 
 const JsonValue* JsonValue::Find(std::string_view key) const {
-  for (const auto& [name, value] : members)
-    if (name == key) return &value;
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == key) return &values[i];
   return nullptr;
 }
 

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace quillo::parts {
@@ -22,7 +21,10 @@ struct JsonValue {
   uint64_t count = 0;
   std::string text;
   std::vector<JsonValue> items;
-  std::vector<std::pair<std::string, JsonValue>> members;  // in the order read
+  // An object's members in the order read: names and values side by side
+  // (a vector may hold the type being defined; a pair may not).
+  std::vector<std::string> names;
+  std::vector<JsonValue> values;
 
   // The member `key` of an object, or null when there is none.
   const JsonValue* Find(std::string_view key) const;
