@@ -70,6 +70,14 @@ def wait_for(condition, seconds, what):
         time.sleep(0.05)
 
 
+def alive(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().split(")")[-1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
 class ClusterScan(unittest.TestCase):
     maxDiff = None
 
@@ -120,11 +128,13 @@ class ClusterScan(unittest.TestCase):
     def test_a_worker_killed_mid_task_loses_and_doubles_nothing(self):
         marks = tempfile.mkdtemp(dir=self.folder)
         # The first slice scan kills its own worker process while it runs.
-        body = ('if mkdir "%s/killed" 2>/dev/null; then echo $PPID > "%s/worker"; kill -9 $PPID; sleep 30; fi'
+        body = ('if mkdir "%s/killed" 2>/dev/null; then echo $$ > "%s/scan"; kill -9 $PPID; exec sleep 30; fi'
                 % (marks, marks))
         spread = self.driver(self.paths(True), "--workers", "3", quillo=wrapper(marks, body))
-        self.assertTrue(os.path.isdir(os.path.join(marks, "killed")))
         self.assert_same(spread, self.single(self.paths(True)), "a worker killed")
+        with open(os.path.join(marks, "scan")) as f:
+            scan = int(f.read())
+        wait_for(lambda: not alive(scan), 30, "the killed worker's scan to end with it")
 
     def test_a_slice_that_keeps_failing_is_named_with_its_files(self):
         marks = tempfile.mkdtemp(dir=self.folder)
@@ -157,13 +167,6 @@ class ClusterScan(unittest.TestCase):
         _, err = driver.communicate(timeout=60)
         self.assertEqual(driver.returncode, 130, err)
         self.assertIn(b"stopping the workers' scans", err)
-
-        def alive(pid):
-            try:
-                with open("/proc/%d/stat" % pid) as f:
-                    return f.read().split(")")[-1].split()[0] != "Z"
-            except OSError:
-                return False
         wait_for(lambda: not any(alive(pid) for pid in scans()), 30, "the scans to end")
 
 
