@@ -133,12 +133,8 @@ bool MakeListing(const ScanArgs& options, ScanListing& listing, uint64_t& sliceF
 // The head of a jsonl part: what merge checks the parts against each other by.
 PartHeader HeaderOf(const ScanArgs& options, const DatabaseFacts& facts, const ScanListing& listing,
                     uint64_t sliceFirst) {
-  PartHeader header;
+  PartHeader header = ListHeader(listing);
   header.db = facts;
-  header.list = listing.print;
-  header.listed = listing.listed;
-  header.cleanGiven = listing.cleanGiven;
-  header.rootsReadable = listing.rootsReadable;
   header.sliced = !options.slice.empty();
   header.first = sliceFirst;
   header.end = sliceFirst + listing.files.size();

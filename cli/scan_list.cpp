@@ -46,12 +46,8 @@ int RunScanList(const Args& args) {
     return ExitTrouble;
   }
   const ScanListing listing = ListCorpus(options.paths, options.clean);
-  PartHeader header;
+  PartHeader header = ListHeader(listing);
   header.listing = true;
-  header.list = listing.print;
-  header.listed = listing.listed;
-  header.cleanGiven = listing.cleanGiven;
-  header.rootsReadable = listing.rootsReadable;
   WritePartHeader(stdout, header);
   for (const scan::WalkNote& note : listing.notes) {
     ReportPathProblem(note.path, note.what);

@@ -56,6 +56,15 @@ ScanListing ListCorpus(const std::vector<std::string>& paths, const std::vector<
   return listing;
 }
 
+PartHeader ListHeader(const ScanListing& listing) {
+  PartHeader header;
+  header.list = listing.print;
+  header.listed = listing.listed;
+  header.cleanGiven = listing.cleanGiven;
+  header.rootsReadable = listing.rootsReadable;
+  return header;
+}
+
 void KeepShard(ScanListing& listing, const ShardSpec& shard) {
   size_t kept = 0;
   for (size_t i = 0; i < listing.files.size(); ++i) {

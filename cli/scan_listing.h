@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "scan/corpus_walk.h"
+#include "scan_jsonl.h"
 #include "scan_parts.h"
 
 namespace quillo::cli {
@@ -25,6 +26,9 @@ struct ScanListing {
 
 // The files at or under `paths` and `clean`, in the order a scan takes them.
 ScanListing ListCorpus(const std::vector<std::string>& paths, const std::vector<std::string>& clean);
+
+// The head of a listing's or a part's JSON lines: what the list is.
+PartHeader ListHeader(const ScanListing& listing);
 
 // Keeps the files of one shard; the fingerprint stays the whole list's.
 void KeepShard(ScanListing& listing, const ShardSpec& shard);
