@@ -35,6 +35,9 @@ void ScanDatabase::Add(uint32_t entry, std::string_view name, std::string_view s
   nameStarts_.push_back(names_.size());
   entries_.push_back(entry);
   matcher_.Add(sig, epOnly);
+  const std::string head = std::to_string(entry) + (epOnly ? "e" : "d") + std::to_string(name.size()) + ":";
+  print_ = Fnv1a64(sig, Fnv1a64(name, Fnv1a64(head, print_)));
+  print_ = Fnv1a64("\n", print_);
 }
 
 }  // namespace quillo::cli

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "scan/sig_matcher.h"
+#include "scan_parts.h"
 
 namespace quillo::cli {
 
@@ -24,6 +25,9 @@ class ScanDatabase {
   size_t size() const { return entries_.size(); }
   std::string_view Name(uint32_t sig) const;
   uint32_t Entry(uint32_t sig) const { return entries_[sig]; }
+  // A fingerprint of every named entry's slot, name, signature and
+  // ep_only flag: two parts of a scan merge only when theirs agree.
+  uint64_t Print() const { return print_; }
 
  private:
   void Add(uint32_t entry, std::string_view name, std::string_view sig, bool epOnly);
@@ -32,6 +36,7 @@ class ScanDatabase {
   std::vector<uint32_t> entries_;
   std::string names_;              // all names, back to back
   std::vector<size_t> nameStarts_;  // per signature, and the end
+  uint64_t print_ = FnvSeed;
 };
 
 }  // namespace quillo::cli

@@ -68,16 +68,19 @@ void MatchWriter::Begin() {
 }
 
 void MatchWriter::Match(std::string_view file, std::string_view name, uint32_t index, uint64_t offset, bool epOnly,
-                        bool clean) {
+                        bool clean, uint64_t position) {
   if (format_ == ScanFormat::Tsv) {
     std::fprintf(to_, "%s\t%s\t%" PRIu64 "%s\n", TsvField(file).c_str(), TsvField(name).c_str(), offset,
                  clean ? "\tclean" : "");
     return;
   }
-  std::fprintf(to_, "%s\n  {\"file\": %s, \"signature\": %s, \"index\": %" PRIu32 ", \"offset\": %" PRIu64
-               ", \"ep_only\": %s, \"clean\": %s}",
-               first_ ? "" : ",", JsonString(file).c_str(), JsonString(name).c_str(), index, offset,
-               epOnly ? "true" : "false", clean ? "true" : "false");
+  const std::string head = format_ == ScanFormat::Jsonl
+                               ? "{\"type\": \"match\", \"n\": " + std::to_string(position) + ", "
+                               : std::string(first_ ? "\n  {" : ",\n  {");
+  std::fprintf(to_, "%s\"file\": %s, \"signature\": %s, \"index\": %" PRIu32 ", \"offset\": %" PRIu64
+               ", \"ep_only\": %s, \"clean\": %s}%s",
+               head.c_str(), JsonString(file).c_str(), JsonString(name).c_str(), index, offset,
+               epOnly ? "true" : "false", clean ? "true" : "false", format_ == ScanFormat::Jsonl ? "\n" : "");
   first_ = false;
 }
 

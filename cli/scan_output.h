@@ -10,18 +10,20 @@
 
 namespace quillo::cli {
 
-enum class ScanFormat { Tsv, Json };
+enum class ScanFormat { Tsv, Json, Jsonl };
 
 // Writes match lines: TSV "file TAB name TAB offset", with a fourth field
 // "clean" when the file is a clean one (TAB, LF, CR and backslash inside a
 // field written \t, \n, \r, \\), or one JSON array of objects {"file",
-// "signature", "index", "offset", "ep_only", "clean"}.
+// "signature", "index", "offset", "ep_only", "clean"}, or (jsonl, a part of a
+// scan to merge) one such object a line, with "type": "match" and the file's
+// position in the whole list, "n".
 class MatchWriter {
  public:
   MatchWriter(FILE* to, ScanFormat format) : to_(to), format_(format) {}
   void Begin();
   void Match(std::string_view file, std::string_view name, uint32_t index, uint64_t offset, bool epOnly,
-             bool clean);
+             bool clean, uint64_t position = 0);
   void End();
   bool Failed() const { return std::ferror(to_) != 0; }
 

@@ -36,6 +36,11 @@ add_dependencies(unit_tests quillo)
 include(GoogleTest)
 gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60)
 # quillo scan against Debian's yara on real PE files (tests/crosscheck).
+# quillo-cluster against quillo scan on a local Dask cluster (Debian's
+# python3-distributed, seen by the system's Python only).
+add_test(NAME quillo_cluster
+  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/cluster/cluster_test.py $<TARGET_FILE:quillo>)
+set_tests_properties(quillo_cluster PROPERTIES TIMEOUT 600)
 add_test(NAME yara_crosscheck
   COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/crosscheck/yara_crosscheck.py $<TARGET_FILE:quillo>)
 

@@ -8,7 +8,8 @@ need=(cmake g++ clang make
       googletest libgtest-dev libbenchmark-dev libcapstone-dev libzydis-dev
       wine64 xvfb x11-utils imagemagick fonts-wine fonts-liberation fonts-dejavu-core
       python3 libclang-rt-14-dev llvm
-      yara python3-pefile libhyperscan-dev)
+      yara python3-pefile libhyperscan-dev
+      python3-distributed)
 
 missing=()
 for p in "${need[@]}"; do
