@@ -9,6 +9,7 @@ import os
 import signal
 import subprocess
 import tempfile
+import threading
 
 PR_SET_PDEATHSIG = 1
 
@@ -19,13 +20,21 @@ def _die_with_parent():
     ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
-def _worker_scans():
-    """The quillo processes this worker runs now (for stop_scans)."""
-    from distributed import get_worker
-    worker = get_worker()
-    if not hasattr(worker, "quillo_scans"):
-        worker.quillo_scans = set()
-    return worker.quillo_scans
+class _RunScans:
+    """A worker's quillo processes, by the driver run that started them, and
+    the runs stopped (Ctrl+C): a task of a stopped run that starts later
+    (a retry, or the next one queued) starts no scan."""
+
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.running = {}  # run id -> set of Popen
+        self.stopped = set()
+
+
+def _run_scans(worker):
+    if not hasattr(worker, "quillo_runs"):
+        worker.quillo_runs = _RunScans()
+    return worker.quillo_runs
 
 
 def _database_copy(db_bytes, db_print):
@@ -41,10 +50,12 @@ def _database_copy(db_bytes, db_print):
     return path
 
 
-def scan_slice(quillo, db_bytes, db_print, slice_lines, threads):
+def scan_slice(quillo, db_bytes, db_print, slice_lines, threads, run_id):
     """Scans one slice (the listing's header line and its file lines) and
     returns the jsonl part; raises when quillo fails, so that Dask can run
     the task again."""
+    from distributed import get_worker
+    runs = _run_scans(get_worker())
     db_path = _database_copy(db_bytes, db_print)
     with tempfile.TemporaryDirectory(prefix="quillo-slice-") as work:
         slice_path = os.path.join(work, "slice.jsonl")
@@ -52,15 +63,18 @@ def scan_slice(quillo, db_bytes, db_print, slice_lines, threads):
             f.write(slice_lines)
         out_path = os.path.join(work, "part.jsonl")
         with open(out_path, "wb") as out, open(os.path.join(work, "err"), "w+b") as err:
-            scan = subprocess.Popen(
-                [quillo, "scan", db_path, "--slice", slice_path, "--format", "jsonl", "--threads", str(threads)],
-                stdout=out, stderr=err, stdin=subprocess.DEVNULL, preexec_fn=_die_with_parent)
-            scans = _worker_scans()
-            scans.add(scan)
+            with runs.lock:
+                if run_id in runs.stopped:
+                    raise RuntimeError("the scan was stopped")
+                scan = subprocess.Popen(
+                    [quillo, "scan", db_path, "--slice", slice_path, "--format", "jsonl", "--threads", str(threads)],
+                    stdout=out, stderr=err, stdin=subprocess.DEVNULL, preexec_fn=_die_with_parent)
+                runs.running.setdefault(run_id, set()).add(scan)
             try:
                 status = scan.wait()
             finally:
-                scans.discard(scan)
+                with runs.lock:
+                    runs.running.get(run_id, set()).discard(scan)
             err.seek(0)
             why = err.read().decode("utf-8", "replace").strip().splitlines()
         if status != 0:
@@ -69,8 +83,12 @@ def scan_slice(quillo, db_bytes, db_print, slice_lines, threads):
             return f.read()
 
 
-def stop_scans(dask_worker):
-    """Kills the quillo processes of this worker (Ctrl+C on the driver)."""
-    for scan in list(getattr(dask_worker, "quillo_scans", ())):
-        scan.kill()
+def stop_scans(run_id, dask_worker):
+    """Kills this worker's quillo processes of the run (Ctrl+C on the
+    driver), and keeps its later tasks from starting any."""
+    runs = _run_scans(dask_worker)
+    with runs.lock:
+        runs.stopped.add(run_id)
+        for scan in runs.running.pop(run_id, ()):
+            scan.kill()
     return True
