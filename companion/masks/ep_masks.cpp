@@ -45,11 +45,11 @@ void MarkOperands(const uint8_t* code, std::vector<TByteMask>& masks, TMaskKinds
   }
 }
 
-void MarkRelocations(const unsigned char* image, uint64_t size, const TPeLayout& layout, uint32_t epOffset,
+void MarkRelocations(const unsigned char* image, uint64_t size, const TPeLayout& layout, const PeEntryPoint& ep,
                      TEpBytes& out) {
   bool damaged = false;
-  for (const TBaseRelocation& r : ReadBaseRelocations(image, size, layout, damaged)) {
-    const int64_t field = static_cast<int64_t>(RvaToOffset(r.rva)) - epOffset;
+  for (const TBaseRelocation& r : ReadBaseRelocations(image, size, layout, ep.sections, damaged)) {
+    const int64_t field = static_cast<int64_t>(RvaToOffset(ep.sections, r.rva)) - ep.fileOffset;
     MarkField(out.masks, field, r.width, MaskWhy::Relocation, r.rva);
   }
   if (damaged) out.warning = "the base relocation table is damaged; only the relocations before the damage are masked";
@@ -101,7 +101,7 @@ bool EpBytesOfImage(const unsigned char* image, uint64_t size, uint64_t count, T
     code.resize(n + ListingSlack, 0);
     MarkOperands(code.data(), out.masks, kinds, layout);
   }
-  if (kinds.relocs) MarkRelocations(image, size, layout, ep.fileOffset, out);
+  if (kinds.relocs) MarkRelocations(image, size, layout, ep, out);
   return true;
 }
 
