@@ -190,7 +190,7 @@ bool LoadDatabase(const std::string& path, ScanDatabase& db) {
   const scan::SigMatcher& matcher = db.Matcher();
   ReportLeftOut(matcher, path);
   std::fprintf(stderr, "database: %zu signatures (%zu ep_only, %zu anywhere, %zu left out), ready in %s\n",
-               db.size(), matcher.EpSigCount(), matcher.DeepSigCount(), matcher.LeftOut().size(),
+               db.Size(), matcher.EpSigCount(), matcher.DeepSigCount(), matcher.LeftOut().size(),
                Seconds(Since(loadStart)).c_str());
   return true;
 }
@@ -222,7 +222,7 @@ struct ScanRun {
   bool showProgress;  // asked for, or standard error is a terminal
   bool onTerminal;
   // Per signature: files matched in the scanned set and in the clean set.
-  std::vector<std::array<uint32_t, 2>> matchedFiles = std::vector<std::array<uint32_t, 2>>(db.size(), {0, 0});
+  std::vector<std::array<uint32_t, 2>> matchedFiles = std::vector<std::array<uint32_t, 2>>(db.Size(), {0, 0});
   uint64_t bytesDone = 0, bytesTotal = 0;
   bool progressShown = false;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
@@ -267,7 +267,7 @@ struct ScanRun {
 int Conclude(const ScanRun& run, const ScanArgs& options, double seconds) {
   size_t sigsMatched = 0;
   std::vector<uint32_t> falsePositives;
-  for (uint32_t s = 0; s < run.db.size(); ++s) {
+  for (uint32_t s = 0; s < run.db.Size(); ++s) {
     if (run.matchedFiles[s][0] || run.matchedFiles[s][1]) ++sigsMatched;
     if (run.matchedFiles[s][1]) falsePositives.push_back(s);
   }

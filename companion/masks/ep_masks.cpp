@@ -84,7 +84,7 @@ bool EpBytesOfImage(const unsigned char* image, uint64_t size, uint64_t count, T
   PeEntryPoint ep;
   if (!LocateEntryPoint(image, size, ep)) return true;
   TPeLayout layout;
-  if (kinds.any() && (!ReadPeLayout(image, size, layout) || layout.machine != MachineI386 || layout.magic != Pe32Magic)) {
+  if (kinds.Any() && (!ReadPeLayout(image, size, layout) || layout.machine != MachineI386 || layout.magic != Pe32Magic)) {
     problem = "masks need a 32-bit x86 PE file (machine 14Ch, PE32), which this is not";
     return false;
   }
@@ -92,7 +92,7 @@ bool EpBytesOfImage(const unsigned char* image, uint64_t size, uint64_t count, T
   const size_t n = static_cast<size_t>(std::min(count, available));
   out.bytes.assign(image + ep.fileOffset, image + ep.fileOffset + n);
   out.masks.assign(n, TByteMask{});
-  if (!kinds.any() || n == 0) return true;
+  if (!kinds.Any() || n == 0) return true;
 
   if (kinds.branches || kinds.addresses) {
     // The window, the file's bytes after it, then zeros: the last
