@@ -104,7 +104,7 @@ bool LoadDatabase(const std::string& path, ScanDatabase& db, DatabaseFacts& fact
   }
   const scan::SigMatcher& matcher = db.Matcher();
   facts.path = path;
-  facts.signatures = db.size();
+  facts.signatures = db.Size();
   facts.epOnly = matcher.EpSigCount();
   facts.anywhere = matcher.DeepSigCount();
   for (const scan::LeftOutSig& s : matcher.LeftOut()) ++facts.leftOut[scan::PatternFaultText(s.fault)];
@@ -153,7 +153,7 @@ struct ScanRun {
   bool onTerminal;
   ScanTotals totals;  // `problems` counts the files that could not be scanned
   // Per signature: files matched in the scanned set and in the clean set.
-  std::vector<std::array<uint32_t, 2>> matchedFiles = std::vector<std::array<uint32_t, 2>>(db.size(), {0, 0});
+  std::vector<std::array<uint32_t, 2>> matchedFiles = std::vector<std::array<uint32_t, 2>>(db.Size(), {0, 0});
   uint64_t bytesDone = 0, bytesTotal = 0;
   bool progressShown = false;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
@@ -198,7 +198,7 @@ struct ScanRun {
   // The signatures that matched, in database order.
   std::vector<SigTally> Tallies() const {
     std::vector<SigTally> matched;
-    for (uint32_t s = 0; s < db.size(); ++s)
+    for (uint32_t s = 0; s < db.Size(); ++s)
       if (matchedFiles[s][0] || matchedFiles[s][1])
         matched.push_back({db.Entry(s), std::string(db.Name(s)), matchedFiles[s][0], matchedFiles[s][1]});
     return matched;

@@ -21,7 +21,7 @@ bool ScanCleanFiles(const std::vector<std::string>& paths, CleanScan& out) {
   if (readable == 0) return false;
 
   const std::vector<scan::CorpusFile>& files = walk.Files();
-  std::vector<CleanMatch> bySig(db.size());
+  std::vector<CleanMatch> bySig(db.Size());
   ScanFiles(
       db.Matcher(), files, std::max(1u, std::thread::hardware_concurrency()),
       [&](size_t index, const scan::FileScan& result) {

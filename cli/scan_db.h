@@ -22,7 +22,7 @@ class ScanDatabase {
   void LoadStore();
 
   const scan::SigMatcher& Matcher() const { return matcher_; }
-  size_t size() const { return entries_.size(); }
+  size_t Size() const { return entries_.size(); }
   std::string_view Name(uint32_t sig) const;
   uint32_t Entry(uint32_t sig) const { return entries_[sig]; }
   // A fingerprint of every named entry's slot, name, signature and

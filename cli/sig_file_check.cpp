@@ -161,7 +161,7 @@ bool CheckRegularFile(const std::string& path, std::string& error) {
 bool CheckSigFile(const std::string& path, std::vector<std::string>& notes, std::string& error) {
   if (!CheckRegularFile(path, error)) return false;
   scan::ReadOnlyFile file(path);  // never waits, even on a pipe put there since
-  if (!file.ok()) {
+  if (!file.Ok()) {
     error = "'" + path + "': " + file.Problem();
     return false;
   }

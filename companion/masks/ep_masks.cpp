@@ -45,11 +45,11 @@ void MarkOperands(const uint8_t* code, std::vector<TByteMask>& masks, TMaskKinds
   }
 }
 
-void MarkRelocations(const unsigned char* image, uint64_t size, const TPeLayout& layout, uint32_t epOffset,
+void MarkRelocations(const unsigned char* image, uint64_t size, const TPeLayout& layout, const PeEntryPoint& ep,
                      TEpBytes& out) {
   bool damaged = false;
-  for (const TBaseRelocation& r : ReadBaseRelocations(image, size, layout, damaged)) {
-    const int64_t field = static_cast<int64_t>(RvaToOffset(r.rva)) - epOffset;
+  for (const TBaseRelocation& r : ReadBaseRelocations(image, size, layout, ep.sections, damaged)) {
+    const int64_t field = static_cast<int64_t>(RvaToOffset(ep.sections, r.rva)) - ep.fileOffset;
     MarkField(out.masks, field, r.width, MaskWhy::Relocation, r.rva);
   }
   if (damaged) out.warning = "the base relocation table is damaged; only the relocations before the damage are masked";
@@ -84,7 +84,7 @@ bool EpBytesOfImage(const unsigned char* image, uint64_t size, uint64_t count, T
   PeEntryPoint ep;
   if (!LocateEntryPoint(image, size, ep)) return true;
   TPeLayout layout;
-  if (kinds.any() && (!ReadPeLayout(image, size, layout) || layout.machine != MachineI386 || layout.magic != Pe32Magic)) {
+  if (kinds.Any() && (!ReadPeLayout(image, size, layout) || layout.machine != MachineI386 || layout.magic != Pe32Magic)) {
     problem = "masks need a 32-bit x86 PE file (machine 14Ch, PE32), which this is not";
     return false;
   }
@@ -92,7 +92,7 @@ bool EpBytesOfImage(const unsigned char* image, uint64_t size, uint64_t count, T
   const size_t n = static_cast<size_t>(std::min(count, available));
   out.bytes.assign(image + ep.fileOffset, image + ep.fileOffset + n);
   out.masks.assign(n, TByteMask{});
-  if (!kinds.any() || n == 0) return true;
+  if (!kinds.Any() || n == 0) return true;
 
   if (kinds.branches || kinds.addresses) {
     // The window, the file's bytes after it, then zeros: the last
@@ -101,7 +101,7 @@ bool EpBytesOfImage(const unsigned char* image, uint64_t size, uint64_t count, T
     code.resize(n + ListingSlack, 0);
     MarkOperands(code.data(), out.masks, kinds, layout);
   }
-  if (kinds.relocs) MarkRelocations(image, size, layout, ep.fileOffset, out);
+  if (kinds.relocs) MarkRelocations(image, size, layout, ep, out);
   return true;
 }
 

@@ -26,7 +26,7 @@ struct TMaskKinds {
   bool relocs = false;
   bool branches = false;
   bool addresses = false;
-  bool any() const { return relocs || branches || addresses; }
+  bool Any() const { return relocs || branches || addresses; }
 };
 
 // "relocs,branches,addresses" in any order and number. False with `error`

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "epsig/pe_fields.h"
-#include "epsig/pe_reader.h"
 
 namespace quillo {
 
@@ -51,11 +50,11 @@ bool ReadPeLayout(const unsigned char* image, uint64_t size, TPeLayout& out) {
 }
 
 std::vector<TBaseRelocation> ReadBaseRelocations(const unsigned char* image, uint64_t size, const TPeLayout& layout,
-                                                 bool& damaged) {
+                                                 const TPeSections& sections, bool& damaged) {
   damaged = false;
   std::vector<TBaseRelocation> relocations;
   if (layout.relocRva == 0 || layout.relocSize == 0) return relocations;
-  const uint64_t start = RvaToOffset(layout.relocRva);
+  const uint64_t start = RvaToOffset(sections, layout.relocRva);
   // A directory that runs past the file is damaged, but its blocks before
   // the end of the file are read like the others.
   if (!Inside(start, layout.relocSize, size)) damaged = true;

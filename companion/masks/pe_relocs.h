@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "epsig/pe_reader.h"
+
 namespace quillo {
 
 constexpr uint16_t MachineI386 = 0x14C;
@@ -31,13 +33,13 @@ struct TBaseRelocation {
   uint8_t width;  // bytes rewritten: 2, 4 or 8
 };
 
-// The relocations of the directory, in table order, found through the
-// section table of the file read last (LocateEntryPoint). Every block is
+// The relocations of the directory, in table order, found through the file's
+// section table `sections` (as LocateEntryPoint read it). Every block is
 // checked against the directory and the image: a block that runs outside
 // either, or is shorter than its own header, ends the reading and sets
 // `damaged`; the relocations read before it are returned. A directory that
 // runs past the image sets `damaged` too; its blocks inside are read.
 std::vector<TBaseRelocation> ReadBaseRelocations(const unsigned char* image, uint64_t size, const TPeLayout& layout,
-                                                 bool& damaged);
+                                                 const TPeSections& sections, bool& damaged);
 
 }  // namespace quillo

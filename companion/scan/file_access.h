@@ -33,7 +33,7 @@ class ReadOnlyFile {
   ReadOnlyFile(const ReadOnlyFile&) = delete;
   ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
-  bool ok() const { return fd_ >= 0; }
+  bool Ok() const { return fd_ >= 0; }
   const std::string& Problem() const { return problem_; }
   uint64_t Size() const { return size_; }
   // Up to `count` bytes from `offset` (fewer only at the end of the file),

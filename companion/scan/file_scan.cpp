@@ -45,7 +45,7 @@ FileScanner::FileScanner(const SigMatcher& matcher, size_t pieceBytes)
 FileScan FileScanner::Scan(const std::string& path) {
   FileScan result;
   ReadOnlyFile file(path);
-  if (!file.ok()) {
+  if (!file.Ok()) {
     result.problem = file.Problem();
     return result;
   }

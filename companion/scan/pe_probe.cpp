@@ -32,21 +32,21 @@ bool ProbePe(ByteSource& source, uint64_t fileSize, PeProbe& out) {
   std::vector<uint8_t> head;
   if (!ReadExactly(source, 0, head, static_cast<size_t>(std::min(fileSize, FirstRead)))) return false;
   if (head.size() < 2 || head[0] != 'M' || head[1] != 'Z') return true;
-  if (head.size() < 0x40) {
+  if (head.size() < pe::DosHeaderSize) {
     out.kind = PeKind::Broken;
     out.problem = "truncated: the DOS header is cut short";
     return true;
   }
   const uint64_t nt = Read32(head.data() + pe::LfanewOffset);
-  if (nt + 24 > fileSize && nt >= PlausibleHeaderOffset) return true;  // "MZ" by chance, as in a text
-  if (nt + 24 > fileSize) {
+  if (nt + pe::OptionalHeaderAt > fileSize && nt >= PlausibleHeaderOffset) return true;  // "MZ" by chance, as in a text
+  if (nt + pe::OptionalHeaderAt > fileSize) {
     out.kind = PeKind::Broken;
     out.problem = "truncated: the PE header at offset " + Decimal(nt) + " lies past the end of the file";
     return true;
   }
   std::vector<uint8_t> fileHeader;
-  if (!ReadExactly(source, nt, fileHeader, 24)) return false;
-  if (Read32(fileHeader.data()) != 0x00004550) return true;  // a DOS, NE or LE program
+  if (!ReadExactly(source, nt, fileHeader, pe::OptionalHeaderAt)) return false;
+  if (Read32(fileHeader.data()) != pe::PeSignature) return true;  // a DOS, NE or LE program
   out.kind = PeKind::Pe;
 
   const uint64_t sectionCount =
@@ -61,9 +61,8 @@ bool ProbePe(ByteSource& source, uint64_t fileSize, PeProbe& out) {
   if (wanted > head.size() && !ReadExactly(source, 0, head, static_cast<size_t>(std::min(wanted, fileSize))))
     return false;
 
-  TPeSections sections;  // this file's own: scanning threads read files at once
-  PeEntryPoint ep;
-  if (!LocateEntryPointWith(head.data(), head.size(), fileSize, sections, ep)) {
+  PeEntryPoint ep;  // with this file's own section table: scanning threads read files at once
+  if (!LocateEntryPointInHead(head.data(), head.size(), fileSize, ep)) {
     out.problem = tableEnd > fileSize ? "truncated: the section table runs past the end of the file"
                                       : "truncated or hostile: the entry point lies past the end of the file";
     return true;
@@ -75,8 +74,10 @@ bool ProbePe(ByteSource& source, uint64_t fileSize, PeProbe& out) {
   out.hasEntryPoint = true;
   out.entryPoint = ep.fileOffset;
   uint64_t rawEnd = 0;
-  for (uint16_t i = 0; i < sections.count; ++i)
-    rawEnd = std::max(rawEnd, uint64_t{sections.table[i].PointerToRawData} + sections.table[i].SizeOfRawData);
+  for (uint16_t i = 0; i < ep.sections.count; ++i) {
+    const TSectionHeader& section = ep.sections.table[i];
+    rawEnd = std::max(rawEnd, uint64_t{section.PointerToRawData} + section.SizeOfRawData);
+  }
   if (rawEnd > fileSize)
     out.problem = "truncated: its sections end at " + Decimal(rawEnd) + " bytes, the file has " + Decimal(fileSize);
   return true;

@@ -1,6 +1,7 @@
 // The seam between the store's operations and the screen. The core never
 // shows anything itself: it calls these, which the editor fills when it opens
-// and tests fill with recorders. Every hook has a harmless default.
+// and tests fill with recorders. Every hook has a harmless default
+// (ui_defaults.cpp).
 #pragma once
 
 #include <string>

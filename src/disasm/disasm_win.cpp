@@ -18,7 +18,7 @@ std::string DisAsmText;    // the signature text shown (file mode: the entry-poi
 std::string DisAsmSource;  // the signature's name, or the file's path
 bool FileMode = false;
 uint32_t StartAddress = SignatureStartAddress;
-HBRUSH RowBrush = nullptr;  // the list's background, owned by the window
+ScopedBrush RowBrush;  // the list's background, made and released with the window
 HWND DisAsmWnd = nullptr;
 HWND DisAsmList = nullptr;
 HWND DisAsmSigEdit = nullptr;
@@ -87,11 +87,10 @@ void OnDrawItem(const DRAWITEMSTRUCT* item) {
   DrawDisAsmRow(item->hDC, item->rcItem, item->itemID, item->itemState, text, static_cast<int>(length));
 }
 
-void OnCreate() { RowBrush = CreateSolidBrush(Background); }
+void OnCreate() { RowBrush.reset(CreateSolidBrush(Background)); }
 
 void OnDestroy() {
-  if (RowBrush) DeleteObject(RowBrush);
-  RowBrush = nullptr;
+  RowBrush.reset();
   PostQuitMessage(0);
 }
 
@@ -114,7 +113,7 @@ LRESULT CALLBACK DisAsmWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       OnDrawItem(item);
       return 0;
     }
-    case WM_CTLCOLORLISTBOX: return reinterpret_cast<LRESULT>(RowBrush);
+    case WM_CTLCOLORLISTBOX: return reinterpret_cast<LRESULT>(RowBrush.get());
     default: break;
   }
   return DefWindowProcA(window, message, wParam, lParam);

@@ -18,11 +18,11 @@ std::string EpBytesText(const unsigned char* image, uint64_t size, uint32_t& sta
   if (ep.ntHeaders > size + ZeroTailBytes - NtHeadersCopied) return std::string();
   startAddress = ep.imageBase + ep.entryRva;
 
-  // LocateEntryPoint has just read this file's section table.
   uint64_t count = ep.sizeOfHeaders;
-  for (uint16_t i = 0; i < SectionCount && i < MaxSectionCount; ++i) {
-    const uint64_t start = SectionTable[i].PointerToRawData;
-    const uint64_t end = start + SectionTable[i].SizeOfRawData;
+  const TPeSections& sections = ep.sections;
+  for (uint16_t i = 0; i < sections.count && i < MaxSectionCount; ++i) {
+    const uint64_t start = sections.table[i].PointerToRawData;
+    const uint64_t end = start + sections.table[i].SizeOfRawData;
     if (start <= ep.fileOffset && ep.fileOffset < end) {
       count = end - ep.fileOffset;
       break;

@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "disasm/operands.h"
-
 namespace quillo {
 
 namespace {

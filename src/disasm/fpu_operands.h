@@ -6,6 +6,12 @@
 
 namespace quillo {
 
+// Indexes of the explicit size words (flag::ExplicitSize), which only the x87
+// memory forms show.
+namespace xsize {
+constexpr uint8_t Word = 0, Dword = 1, Qword = 2, Real4 = 3, Real8 = 4, Real10 = 5, Tbyte = 6;
+}  // namespace xsize
+
 enum class FpuRegPattern : uint8_t {
   None,
   St0Sti,  // st(0), st(i)

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "disasm/fpu_operands.h"
+#include "disasm/implied_operands.h"
 #include "disasm/opcode_tables.h"
 
 namespace quillo {
@@ -252,46 +253,29 @@ bool AddModRMOperands(const Instruction& in, uint16_t mnemonic, OperandList& ops
   return true;
 }
 
-// The operands that the one-byte opcodes imply: the accumulator, DX, CL, the
-// constant 1 and the direct address of A0-A3. Returns true when the first two
-// operands are to be exchanged.
+// The operands that the one-byte opcodes imply (ImpliedOperands). Returns
+// true when the first two operands are to be exchanged.
 bool AddImplicitOperands(const Instruction& in, OperandList& ops, bool& immUsed) {
   const uint8_t acc = in.size;  // al, ax or eax: register 0 of the class
-  switch (in.op) {
-    case 0x04: case 0x05: case 0x0C: case 0x0D: case 0x14: case 0x15: case 0x1C: case 0x1D:
-    case 0x24: case 0x25: case 0x2C: case 0x2D: case 0x34: case 0x35: case 0x3C: case 0x3D:
-    case 0xA8: case 0xA9:
-    case 0xE4: case 0xE5:  // the port follows as the immediate
-    case 0x91: case 0x92: case 0x93: case 0x94: case 0x95: case 0x96: case 0x97:
-      ops.AddRegister(acc);
-      return false;
-    case 0xE6: case 0xE7:  // port, then acc
-      ops.AddRegister(acc);
-      return true;
-    case 0xEC: case 0xED:
-      ops.AddRegister(acc);
-      ops.AddRegister(reg::DX);
-      return false;
-    case 0xEE: case 0xEF:
-      ops.AddRegister(reg::DX);
-      ops.AddRegister(acc);
-      return false;
-    case 0xA0: case 0xA1: case 0xA2: case 0xA3:
+  const ImpliedPattern pattern = ImpliedOperands(in.op);
+  switch (pattern) {
+    case ImpliedPattern::Acc: ops.AddRegister(acc); return false;
+    case ImpliedPattern::AccLast: ops.AddRegister(acc); return true;
+    case ImpliedPattern::AccDx: ops.AddRegister(acc); ops.AddRegister(reg::DX); return false;
+    case ImpliedPattern::DxAcc: ops.AddRegister(reg::DX); ops.AddRegister(acc); return false;
+    case ImpliedPattern::AccAddress:
+    case ImpliedPattern::AddressAcc:
       // The address is printed with as few digits as it needs; its access
       // class is the operation's size.
       ops.AddRegister(acc);
       ops.Add(opkind::Displacement | cls::Byte, in.d.Imm, in.size);
       immUsed = true;
-      return in.op >= 0xA2;
-    case 0xD0: case 0xD1:
-      ops.Add(opkind::Immediate | cls::Byte, 1);
-      return false;
-    case 0xD2: case 0xD3:
-      ops.AddRegister(reg::CL);
-      return false;
-    default:
-      return false;
+      return pattern == ImpliedPattern::AddressAcc;
+    case ImpliedPattern::One: ops.Add(opkind::Immediate | cls::Byte, 1); return false;
+    case ImpliedPattern::Cl: ops.AddRegister(reg::CL); return false;
+    case ImpliedPattern::None: return false;
   }
+  return false;
 }
 
 // Operands no table gives: the shift count of shld/shrd by CL, and the two

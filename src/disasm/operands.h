@@ -13,7 +13,7 @@ namespace flag {
 constexpr uint16_t Condition = 0x0001;      // bits 1-4 hold the condition code
 constexpr int ConditionShift = 1;
 constexpr uint16_t SizeNeeded = 0x0040;     // the memory operand needs a size word
-constexpr uint16_t ExplicitSize = 0x0080;   // bits 8-10 index ExplicitSizeWords
+constexpr uint16_t ExplicitSize = 0x0080;   // bits 8-10 index ExplicitSizeWords (an xsize index)
 constexpr int ExplicitShift = 8;
 constexpr uint16_t Relative = 0x0800;       // the immediate is a relative branch target
 constexpr uint16_t Far = 0x1000;
@@ -31,11 +31,6 @@ constexpr uint8_t TypeMask = 7;
 constexpr uint8_t ClassMask = 0x78;
 constexpr uint8_t Addr32 = 8;        // RegMemory: 32-bit addressing
 }  // namespace opkind
-
-// Indexes of the explicit size words (flag::ExplicitSize).
-namespace xsize {
-constexpr uint8_t Word = 0, Dword = 1, Qword = 2, Real4 = 3, Real8 = 4, Real10 = 5, Tbyte = 6;
-}  // namespace xsize
 
 // Size classes (also the first register code of each general class).
 namespace cls {

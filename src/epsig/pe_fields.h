@@ -6,15 +6,19 @@
 
 namespace quillo::pe {
 
-// The file offset of the NT headers is the 32-bit value here.
+// The DOS header: "MZ", and at its end the file offset of the NT headers.
+constexpr uint64_t DosHeaderSize = 0x40;
 constexpr uint64_t LfanewOffset = 0x3C;
+
+// The NT headers start with "PE\0\0".
+constexpr uint32_t PeSignature = 0x00004550;
 
 // Offsets from the start of the NT headers (those of the optional header
 // are for PE32).
 constexpr uint64_t MachineAt = 4;
 constexpr uint64_t NumberOfSectionsAt = 6;
 constexpr uint64_t SizeOfOptionalHeaderAt = 20;
-constexpr uint64_t OptionalHeaderAt = 24;
+constexpr uint64_t OptionalHeaderAt = 24;  // after the signature and the file header
 constexpr uint64_t MagicAt = 24;
 constexpr uint64_t EntryPointAt = 40;
 constexpr uint64_t ImageBaseAt = 52;

@@ -10,14 +10,11 @@ using namespace pe;
 
 namespace {
 
-TPeSections Shared;
-
 // The bytes of a file image that may be read: the file and its zero bytes.
 uint64_t Readable(uint64_t size) { return size > UINT64_MAX - ZeroTailBytes ? UINT64_MAX : size + ZeroTailBytes; }
 
 // Reads the section table of the headers in the first `readable` bytes at
-// `image` into `sections`; false, leaving them as they were, when the headers
-// or the table lie outside.
+// `image` into `sections`; false when the headers or the table lie outside.
 bool ReadSectionTable(const unsigned char* image, uint64_t readable, TPeSections& sections) {
   if (!Inside(LfanewOffset, 4, readable)) return false;
   const uint64_t nt = Read32(image + LfanewOffset);
@@ -38,40 +35,36 @@ bool ReadSectionTable(const unsigned char* image, uint64_t readable, TPeSections
   return true;
 }
 
-// The entry point of headers whose section table `sections` holds.
-bool EntryPointOf(const unsigned char* image, uint64_t readable, uint64_t fileSize, const TPeSections& sections,
-                  PeEntryPoint& out) {
+// The entry point of headers whose section table `found.sections` holds.
+bool ReadEntryPoint(const unsigned char* image, uint64_t readable, uint64_t fileSize, PeEntryPoint& found) {
   const uint64_t nt = Read32(image + LfanewOffset);
-  PeEntryPoint found;
   found.ntHeaders = nt;
   found.entryRva = Read32(image + nt + EntryPointAt);
-  found.fileOffset = sections.RvaToOffset(found.entryRva);
+  found.fileOffset = RvaToOffset(found.sections, found.entryRva);
   if (found.fileOffset > fileSize) return false;
   // The low half of a PE32+ image's 64-bit ImageBase (little-endian).
   const bool pe32Plus = Read16(image + nt + MagicAt) == Pe32PlusMagic;
   found.imageBase = Read32Or0(image, readable, nt + (pe32Plus ? ImageBase64At : ImageBaseAt));
   found.sizeOfHeaders = Read32Or0(image, readable, nt + SizeOfHeadersAt);
+  return true;
+}
+
+bool LocateIn(const unsigned char* image, uint64_t readable, uint64_t fileSize, PeEntryPoint& out) {
+  PeEntryPoint found;
+  if (!image || !ReadSectionTable(image, readable, found.sections) ||
+      !ReadEntryPoint(image, readable, fileSize, found))
+    return false;
   out = found;
   return true;
 }
 
-bool LocateIn(const unsigned char* image, uint64_t readable, uint64_t fileSize, TPeSections& sections,
-              PeEntryPoint& out) {
-  return image && ReadSectionTable(image, readable, sections) &&
-         EntryPointOf(image, readable, fileSize, sections, out);
-}
-
 }  // namespace
 
-std::array<TSectionHeader, MaxSectionCount>& SectionTable = Shared.table;
-uint16_t& SectionCount = Shared.count;
-uint16_t& OptionalHeaderSize = Shared.optionalHeaderSize;
-
-uint32_t TPeSections::RvaToOffset(uint32_t rva) const {
-  if (rva <= 0x40 || count == 0) return rva;
-  const uint32_t headerFloor = static_cast<uint32_t>(optionalHeaderSize) + 128;
-  for (uint16_t i = 0; i < count && i < MaxSectionCount; ++i) {
-    const TSectionHeader& s = table[i];
+uint32_t RvaToOffset(const TPeSections& sections, uint32_t rva) {
+  if (rva <= 0x40 || sections.count == 0) return rva;
+  const uint32_t headerFloor = static_cast<uint32_t>(sections.optionalHeaderSize) + 128;
+  for (uint16_t i = 0; i < sections.count && i < MaxSectionCount; ++i) {
+    const TSectionHeader& s = sections.table[i];
     if (s.PointerToRawData == 0 || s.VirtualAddress > rva) continue;
     // Raw data this low is taken to start at file offset 0, with no upper bound.
     if (s.PointerToRawData < headerFloor) return rva - s.VirtualAddress;
@@ -81,19 +74,12 @@ uint32_t TPeSections::RvaToOffset(uint32_t rva) const {
   return rva;
 }
 
-uint32_t RvaToOffset(uint32_t rva) { return Shared.RvaToOffset(rva); }
-
 bool LocateEntryPoint(const unsigned char* image, uint64_t size, PeEntryPoint& out) {
-  return LocateIn(image, Readable(size), size, Shared, out);
+  return LocateIn(image, Readable(size), size, out);
 }
 
 bool LocateEntryPointInHead(const unsigned char* head, uint64_t headSize, uint64_t fileSize, PeEntryPoint& out) {
-  return LocateEntryPointWith(head, headSize, fileSize, Shared, out);
-}
-
-bool LocateEntryPointWith(const unsigned char* head, uint64_t headSize, uint64_t fileSize, TPeSections& sections,
-                          PeEntryPoint& out) {
-  return headSize <= fileSize && LocateIn(head, headSize, fileSize, sections, out);
+  return headSize <= fileSize && LocateIn(head, headSize, fileSize, out);
 }
 
 std::string EntryPointBytesText(const unsigned char* image, uint64_t size, uint64_t count) {

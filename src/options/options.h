@@ -22,6 +22,13 @@ struct TOptions {
 
 extern TOptions Options;
 
+// The list font's height when FontHeight is no number (only a hand-edited
+// registry value is not): the rows are measured with a cell height of 12 but
+// painted with a character height of 12 (-12), which is a little larger, so
+// such rows sit a little tight. A number serves both as it is.
+constexpr int64_t MeasuredFontHeightFallback = 12;
+constexpr int64_t PaintedFontHeightFallback = -12;
+
 // The settings' key under HKEY_CURRENT_USER.
 constexpr const char* SettingsKeyPath = "Tervane\\Vorn Plugins\\Quillo";
 

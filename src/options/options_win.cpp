@@ -210,18 +210,16 @@ LRESULT CALLBACK OptionsWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
 enum OptionsFont { LabelFont, ButtonFont };
 
 // The rows of buttons, each with the label that shows its setting, on a
-// panel; the labels show the settings as the window opens.
-void CreateOptionsControls(std::span<const HFONT> fonts) {
+// panel; the labels show `fontText` and the other settings as they are now.
+std::array<ControlRow, 10> OptionsControls(const char* fontText) {
   constexpr DWORD Label = SS_OWNERDRAW;
   constexpr DWORD Push = BS_PUSHBUTTON | WS_TABSTOP;
   const char* const Static = ControlClassNames[StaticClass];
   const char* const Button = ControlClassNames[ButtonClass];
-  const std::string fontText = FontLabelText();
-  XPThemes = IsFile(ManifestPath());
-  const ControlRow rows[] = {
+  return {{
       {nullptr, Static, "", Label, WS_EX_STATICEDGE, Fixed(10), Fixed(10), FromEdge(-20), FromEdge(-50), LabelFont},
       {&FontButton, Button, "Choose Font", Push, 0, Fixed(20), Fixed(20), Fixed(150), Fixed(25), ButtonFont},
-      {&FontLabel, Static, fontText.c_str(), Label, WS_EX_STATICEDGE, Fixed(180), Fixed(20), FromEdge(-200), Fixed(25), LabelFont},
+      {&FontLabel, Static, fontText, Label, WS_EX_STATICEDGE, Fixed(180), Fixed(20), FromEdge(-200), Fixed(25), LabelFont},
       {&DownloadButton, Button, "Download UserDB", Push, 0, Fixed(20), Fixed(60), Fixed(150), Fixed(25), ButtonFont},
       {&StatusLabel, Static, "...", Label, WS_EX_STATICEDGE, Fixed(180), Fixed(60), FromEdge(-200), Fixed(25), LabelFont},
       {&ThemesButton, Button, "XP Themed Controls", Push, 0, Fixed(20), Fixed(100), Fixed(150), Fixed(25), ButtonFont},
@@ -229,8 +227,14 @@ void CreateOptionsControls(std::span<const HFONT> fonts) {
       {&OnTopButton, Button, "Stay On Top", Push, 0, Fixed(20), Fixed(140), Fixed(150), Fixed(25), ButtonFont},
       {&OnTopLabel, Static, BoolToYesNo(Options.OnTop), Label, WS_EX_STATICEDGE, Fixed(180), Fixed(140), FromEdge(-200), Fixed(25), LabelFont},
       {&SaveButton, Button, "Save", BS_DEFPUSHBUTTON | WS_TABSTOP, 0, FromCentre(-50), FromEdge(-33), Fixed(100), Fixed(25), ButtonFont},
-  };
-  CreateControls(OptionsWnd, rows, fonts);
+  }};
+}
+
+// The controls as the window opens.
+void CreateOptionsControls(std::span<const HFONT> fonts) {
+  const std::string fontText = FontLabelText();
+  XPThemes = IsFile(ManifestPath());
+  CreateControls(OptionsWnd, OptionsControls(fontText.c_str()), fonts);
 }
 
 }  // namespace
@@ -254,6 +258,7 @@ void ShowOptionsWindow(HWND owner, HWND list) {
   // open; placing it again now that this one is gone settles it everywhere.
   if (OnTopToggled && IsWindow(EditorWnd)) PlaceMainWindow();
   OptionsWnd = nullptr;
+  ForgetControls(OptionsControls(""));  // only the handles matter here
 }
 
 }  // namespace quillo

@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <ctime>
+#include <optional>
 
 #include "shell/about_stars.h"
 #include "shell/about_text.h"
@@ -43,28 +44,34 @@ HANDLE ScrollerThreadHandle = nullptr;
 
 // ---- the scroller's off-screen buffers ----
 
+// A memory DC that draws on a bitmap of its own. Its guards release in the
+// reverse order of the members: the bitmap is selected out, then deleted,
+// then the DC.
 struct TBackBuffer {
-  HBITMAP Bitmap;
-  HDC DC;
-  int Width;
-  int Height;
-  HGDIOBJ OldBitmap;
+  ScopedDc DC;
+  ScopedBitmap Bitmap;
+  std::optional<ScopedSelect> Drawing;  // Bitmap selected into DC
+  int Width = 0;
+  int Height = 0;
 };
 
+void FreeBackBuffer(TBackBuffer& buffer);
+
 void MakeBackBuffer(TBackBuffer& buffer, HDC like, int width, int height) {
-  buffer.DC = CreateCompatibleDC(like);
-  buffer.Bitmap = CreateCompatibleBitmap(like, width, height);
+  FreeBackBuffer(buffer);  // a buffer made again lets its old one go first
+  buffer.DC.reset(CreateCompatibleDC(like));
+  buffer.Bitmap.reset(CreateCompatibleBitmap(like, width, height));
   buffer.Width = width;
   buffer.Height = height;
-  buffer.OldBitmap = buffer.DC && buffer.Bitmap ? SelectObject(buffer.DC, buffer.Bitmap) : nullptr;
+  if (buffer.DC && buffer.Bitmap) buffer.Drawing.emplace(buffer.DC, buffer.Bitmap);
 }
 
+// Releases the buffer now, in the order its guards would.
 void FreeBackBuffer(TBackBuffer& buffer) {
-  if (!buffer.Bitmap && !buffer.DC) return;
-  if (buffer.DC && buffer.OldBitmap) SelectObject(buffer.DC, buffer.OldBitmap);
-  if (buffer.Bitmap) DeleteObject(buffer.Bitmap);
-  if (buffer.DC) DeleteDC(buffer.DC);
-  buffer = {};
+  buffer.Drawing.reset();
+  buffer.Bitmap.reset();
+  buffer.DC.reset();
+  buffer.Width = buffer.Height = 0;
 }
 
 // Owned by the scroller thread, except that WM_DRAWITEM copies from Screen:
@@ -103,7 +110,7 @@ void DrawRule(const TBackBuffer& buffer) {
 class ScrollerResources {
  public:
   ScrollerResources(int width, int height)
-      : areaDc_(GetDC(ScrollerArea)), background_(CreateSolidBrush(ScrollerBackground)) {
+      : areaDc_(ScrollerArea), background_(CreateSolidBrush(ScrollerBackground)) {
     const int layerWidth = width + LayerMargin;
     const int layerHeight = height + LayerMargin;
     MakeBackBuffer(Grin, areaDc_, SmileySize, SmileySize);
@@ -125,8 +132,6 @@ class ScrollerResources {
       ScreenGuard guard;
       FreeBackBuffer(Screen);
     }
-    if (background_) DeleteObject(background_);
-    if (areaDc_) ReleaseDC(ScrollerArea, areaDc_);
   }
   ScrollerResources(const ScrollerResources&) = delete;
   ScrollerResources& operator=(const ScrollerResources&) = delete;
@@ -135,8 +140,8 @@ class ScrollerResources {
   HBRUSH background() const { return background_; }
 
  private:
-  HDC areaDc_;
-  HBRUSH background_;
+  ScopedWindowDc areaDc_;
+  ScopedBrush background_;
 };
 
 // Draws one line of the credits into the text layer at height `y`; false

@@ -123,7 +123,7 @@ void CreateMarkDcs(HWND window) {
 }
 
 HFONT RowFont(HDC dc, SIZE& sigCell) {
-  const int height = static_cast<int>(StrToInt64Or(Options.FontHeight, -12));
+  const int height = static_cast<int>(StrToInt64Or(Options.FontHeight, PaintedFontHeightFallback));
   if (!ListFont || ListFontKey.face != Options.FontName || ListFontKey.height != height) {
     DeleteListFont();
     ListFont = MakeFont(Options.FontName.c_str(), height);

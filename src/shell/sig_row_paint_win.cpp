@@ -74,7 +74,8 @@ void DrawRatingCell(HDC dc, TItem& item, const RECT& cell, COLORREF background) 
 
 void MeasureSigRow(MEASUREITEMSTRUCT* item) {
   const ScopedWindowDc dc(SigList);
-  const ScopedFont font(MakeFont(Options.FontName.c_str(), static_cast<int>(StrToInt64Or(Options.FontHeight, 12))));
+  const int fontHeight = static_cast<int>(StrToInt64Or(Options.FontHeight, MeasuredFontHeightFallback));
+  const ScopedFont font(MakeFont(Options.FontName.c_str(), fontHeight));
   const SIZE tallest = MaxCharExtent(dc, HeightProbe, font);
   const int height = tallest.cy < MinRowHeight ? MinRowHeight : tallest.cy + 2;
   item->itemHeight = static_cast<UINT>(height);

@@ -100,32 +100,33 @@ TEST(EntryPointBytes, ReportsImageBaseAndHeaderSize) {
   ASSERT_TRUE(LocateEntryPoint(image.data(), image.size, ep));
   EXPECT_EQ(ep.imageBase, 0x10000000u);
   EXPECT_EQ(ep.sizeOfHeaders, 0x200u);
-  EXPECT_EQ(SectionCount, 2);
-  EXPECT_EQ(SectionTable[1].PointerToRawData, 0x600u);
+  EXPECT_EQ(ep.sections.count, 2);
+  EXPECT_EQ(ep.sections.table[1].PointerToRawData, 0x600u);
 }
 
-// A caller's own table: filled for its file, the shared one left as the
-// last LocateEntryPoint made it (the scanner reads files on several threads).
-TEST(EntryPointBytes, OwnSectionTableLeavesTheSharedOneAlone) {
-  const std::vector<unsigned char> shared = WithText(0x1010).Build();
-  PeEntryPoint ep;
-  ASSERT_TRUE(LocateEntryPoint(shared.data(), shared.size(), ep));
+// Each entry point carries its own file's table: reading another file
+// leaves an earlier one's as it was (the scanner reads files on several
+// threads), and a failed read leaves the caller's entry point alone.
+TEST(EntryPointBytes, EachEntryPointCarriesItsOwnSectionTable) {
+  const std::vector<unsigned char> first = WithText(0x1010).Build();
+  PeEntryPoint firstEp;
+  ASSERT_TRUE(LocateEntryPoint(first.data(), first.size(), firstEp));
   PeImage other = WithText(0x3010);
   other.fileSize = 0x1000;
   other.sections = {{0x1000, 0x200, 0x400}, {0x2000, 0x200, 0x600}, {0x3000, 0x200, 0x800}};
   const std::vector<unsigned char> image = other.Build();
-  TPeSections own;
-  ASSERT_TRUE(LocateEntryPointWith(image.data(), image.size(), image.size(), own, ep));
-  EXPECT_EQ(ep.fileOffset, 0x810u);
-  EXPECT_EQ(own.count, 3);
-  EXPECT_EQ(own.RvaToOffset(0x2004), 0x604u);
-  EXPECT_EQ(SectionCount, 2);
-  EXPECT_EQ(RvaToOffset(0x3010), 0x3010u);  // not in the shared table: unmapped
+  PeEntryPoint own;
+  ASSERT_TRUE(LocateEntryPointInHead(image.data(), image.size(), image.size(), own));
+  EXPECT_EQ(own.fileOffset, 0x810u);
+  EXPECT_EQ(own.sections.count, 3);
+  EXPECT_EQ(RvaToOffset(own.sections, 0x2004), 0x604u);
+  EXPECT_EQ(firstEp.sections.count, 2);
+  EXPECT_EQ(RvaToOffset(firstEp.sections, 0x3010), 0x3010u);  // not in the first file's table: unmapped
 
   const std::vector<unsigned char> cut(image.begin(), image.begin() + 0x100);  // inside the section table
-  TPeSections untouched = own;
-  EXPECT_FALSE(LocateEntryPointWith(cut.data(), cut.size(), cut.size(), untouched, ep));
-  EXPECT_EQ(untouched.count, 3);
+  PeEntryPoint untouched = own;
+  EXPECT_FALSE(LocateEntryPointInHead(cut.data(), cut.size(), cut.size(), untouched));
+  EXPECT_EQ(untouched.sections.count, 3);
 }
 
 TEST(EntryPointBytes, CountIsCutAtTheEndOfTheFile) {
@@ -235,7 +236,7 @@ TEST(EntryPointBytes, OnlyTheFirst96SectionsCount) {
   const LoadedImage image = pe.Load();
   PeEntryPoint ep;
   ASSERT_TRUE(LocateEntryPoint(image.data(), image.size, ep));
-  EXPECT_EQ(SectionCount, 96);
+  EXPECT_EQ(ep.sections.count, 96);
   EXPECT_EQ(ep.fileOffset, 0x80000u);
 }
 

@@ -1,6 +1,8 @@
-#include "database/ui_hooks.h"
-
+// The hooks' defaults, for a run without a screen. They sit apart from the
+// seam's declaration because the list refresh's default is the store's half
+// of it (list_order), which itself shows its statuses through the seam.
 #include "database/list_order.h"
+#include "database/ui_hooks.h"
 
 namespace quillo {
 
