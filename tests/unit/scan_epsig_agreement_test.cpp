@@ -31,29 +31,10 @@ PeImage OneSection(uint32_t virtualAddress, uint32_t rawSize, uint32_t rawPointe
   return pe;
 }
 
-PeImage NoSection(uint64_t fileSize) {
-  PeImage pe;
-  pe.fileSize = fileSize;
-  return pe;
-}
-
-PeImage WithSectionCount(PeImage pe, uint16_t count) {
-  pe.numberOfSections = count;
-  return pe;
-}
-
-PeImage WithLfanew(PeImage pe, uint32_t lfanew) {
-  pe.lfanew = lfanew;
-  return pe;
-}
-
-PeImage WithOptionalSize(PeImage pe, uint16_t size) {
-  pe.sizeOfOptionalHeader = size;
-  return pe;
-}
-
-PeImage WithEntry(PeImage pe, uint32_t rva) {
-  pe.entryRva = rva;
+// `pe` with one of its fields set.
+template <class Field, class Value>
+PeImage With(PeImage pe, Field PeImage::*field, Value value) {
+  pe.*field = value;
   return pe;
 }
 
@@ -61,24 +42,31 @@ PeImage WithEntry(PeImage pe, uint32_t rva) {
 // optional header of E1h); 96 entries, the most read, end at 0x1078.
 std::vector<Case> Cases() {
   const PeImage plain = OneSection(0x1000, 0x200, 0x400, 0x800);
+  const auto sections = &PeImage::numberOfSections;
+  const auto lfanew = &PeImage::lfanew;
+  const auto optionalSize = &PeImage::sizeOfOptionalHeader;
+  const auto entry = &PeImage::entryRva;
+  const uint16_t allSections = 0xFFFF;
   return {
       {"plain", plain, 0x400},
-      {"NumberOfSections FFFFh, 96 entries in the file", WithSectionCount(OneSection(0x1000, 0x200, 0x400, 0x1200), 0xFFFF), 0x400},
-      {"NumberOfSections FFFFh, table into the zero bytes", WithSectionCount(OneSection(0x1000, 0x200, 0x400, 0xF00), 0xFFFF), 0x400},
-      {"NumberOfSections FFFFh, table past the zero bytes", WithSectionCount(OneSection(0x1000, 0x200, 0x400, 0xE00), 0xFFFF), std::nullopt},
+      {"NumberOfSections FFFFh, 96 entries in the file", With(OneSection(0x1000, 0x200, 0x400, 0x1200), sections, allSections), 0x400},
+      {"NumberOfSections FFFFh, table into the zero bytes", With(OneSection(0x1000, 0x200, 0x400, 0xF00), sections, allSections), 0x400},
+      {"NumberOfSections FFFFh, table past the zero bytes", With(OneSection(0x1000, 0x200, 0x400, 0xE00), sections, allSections),
+       std::nullopt},
       {"file ends right after the PE signature", OneSection(0x1000, 0x200, 0x400, 0x84), 0},
-      {"file ends inside the first section entry", WithEntry(OneSection(0x1000, 0x20, 0x160, 0x190), 0x1004), 0x164},
-      {"odd SizeOfOptionalHeader", WithOptionalSize(plain, 0xE1), 0x400},
+      {"file ends inside the first section entry", With(OneSection(0x1000, 0x20, 0x160, 0x190), entry, 0x1004), 0x164},
+      {"odd SizeOfOptionalHeader", With(plain, optionalSize, 0xE1), 0x400},
       {"odd SizeOfOptionalHeader, file ends in the table",
-       WithEntry(WithOptionalSize(OneSection(0x1000, 0x20, 0x170, 0x191), 0xE1), 0x1008), 0x178},
-      {"e_lfanew at the last four bytes", WithLfanew(OneSection(0x1000, 0x200, 0x400, 0x200), 0x1FC), 0},
-      {"e_lfanew at the last two bytes: \"PE\", then the zero bytes", WithLfanew(OneSection(0x1000, 0x200, 0x400, 0x200), 0x1FE), 0},
-      {"DOS header cut short, e_lfanew still reaching PE", WithEntry(WithLfanew(NoSection(0x3E), 0x10), 0x30), 0x30},
-      {"headers past the first 4 KiB", WithLfanew(OneSection(0x1000, 0x200, 0x400, 0x3000), 0x2000), 0x400},
-      {"headers 17 MiB into the file", WithLfanew(OneSection(0x1000, 0x200, 0x400, 0x1101000), 0x1100000), 0x400},
-      {"entry point in the zero bytes", WithEntry(OneSection(0x1000, 0x200, 0x400, 0x500), 0x1180), std::nullopt},
-      {"entry point at the end of the file", WithEntry(OneSection(0x1000, 0x200, 0x400, 0x500), 0x1100), std::nullopt},
-      {"section table past the zero bytes", WithOptionalSize(plain, 0xFFFF), std::nullopt},
+       With(With(OneSection(0x1000, 0x20, 0x170, 0x191), optionalSize, 0xE1), entry, 0x1008), 0x178},
+      {"e_lfanew at the last four bytes", With(OneSection(0x1000, 0x200, 0x400, 0x200), lfanew, 0x1FC), 0},
+      {"e_lfanew at the last two bytes: \"PE\", then the zero bytes", With(OneSection(0x1000, 0x200, 0x400, 0x200), lfanew, 0x1FE), 0},
+      {"DOS header cut short, e_lfanew still reaching PE",
+       With(With(With(PeImage(), &PeImage::fileSize, 0x3E), lfanew, 0x10), entry, 0x30), 0x30},
+      {"headers past the first 4 KiB", With(OneSection(0x1000, 0x200, 0x400, 0x3000), lfanew, 0x2000), 0x400},
+      {"headers 17 MiB into the file", With(OneSection(0x1000, 0x200, 0x400, 0x1101000), lfanew, 0x1100000), 0x400},
+      {"entry point in the zero bytes", With(OneSection(0x1000, 0x200, 0x400, 0x500), entry, 0x1180), std::nullopt},
+      {"entry point at the end of the file", With(OneSection(0x1000, 0x200, 0x400, 0x500), entry, 0x1100), std::nullopt},
+      {"section table past the zero bytes", With(plain, optionalSize, 0xFFFF), std::nullopt},
   };
 }
 
