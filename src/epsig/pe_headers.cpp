@@ -29,7 +29,7 @@ PeHeaderReading Stopped(const PeHeaderSource& source, PeHeaderReading reading, P
 // Reads `count` entries of the section table at `table` into `sections`.
 bool ReadSectionTable(PeHeaderSource& source, uint64_t table, uint16_t count, TPeSections& sections) {
   std::array<unsigned char, MaxSectionCount * SectionHeaderSize> bytes;
-  if (!source.Read(table, bytes.data(), count * SectionHeaderSize)) return false;
+  if (!source.Read(table, bytes.data(), static_cast<size_t>(count * SectionHeaderSize))) return false;
   sections.count = count;
   for (uint16_t i = 0; i < count; ++i) {
     const unsigned char* h = bytes.data() + i * SectionHeaderSize;
