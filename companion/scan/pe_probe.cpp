@@ -20,7 +20,7 @@ constexpr uint64_t PlausibleHeaderOffset = 0x10000;
 
 // The file as the header reader sees it: its first few KiB read once (they
 // hold the headers of nearly every file), a header further in read where it
-// lies, so that a big file's headers cost a read or two whatever their place.
+// lies, so that a big file's headers cost a few small reads wherever they are.
 class HeadFirstSource final : public PeHeaderSource {
  public:
   HeadFirstSource(ByteSource& source, uint64_t fileSize) : PeHeaderSource(fileSize), source_(source) {}
