@@ -1,14 +1,14 @@
 #include "scan/pe_probe.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "epsig/pe_fields.h"
-#include "epsig/pe_reader.h"
+#include "epsig/pe_headers.h"
 
 namespace quillo::scan {
 
-using pe::Read16;
 using pe::Read32;
 
 namespace {
@@ -18,53 +18,87 @@ constexpr uint64_t FirstRead = 4096;
 // with "MZ" but points further, past its own end, is taken for no program.
 constexpr uint64_t PlausibleHeaderOffset = 0x10000;
 
-bool ReadExactly(ByteSource& source, uint64_t offset, std::vector<uint8_t>& into, size_t count) {
-  into.resize(count);
-  return source.ReadAt(offset, into.data(), count) == static_cast<long long>(count);
-}
+// The file as the header reader sees it: its first few KiB read once (they
+// hold the headers of nearly every file), a header further in read where it
+// lies, so that a big file's headers cost a few small reads wherever they are.
+class HeadFirstSource final : public PeHeaderSource {
+ public:
+  HeadFirstSource(ByteSource& source, uint64_t fileSize) : PeHeaderSource(fileSize), source_(source) {}
+  bool ReadHead() {
+    head_.resize(static_cast<size_t>(std::min(FileSize(), FirstRead)));
+    return source_.ReadAt(0, head_.data(), head_.size()) == static_cast<long long>(head_.size());
+  }
+  bool StartsWithMz() const { return head_.size() >= 2 && head_[0] == 'M' && head_[1] == 'Z'; }
+
+ protected:
+  bool ReadFile(uint64_t offset, unsigned char* to, size_t count) override {
+    if (offset + count <= head_.size()) {
+      std::memcpy(to, head_.data() + offset, count);
+      return true;
+    }
+    return source_.ReadAt(offset, to, count) == static_cast<long long>(count);
+  }
+
+ private:
+  ByteSource& source_;
+  std::vector<uint8_t> head_;
+};
 
 std::string Decimal(uint64_t n) { return std::to_string(n); }
+
+// "MZ" with no "PE\0\0" where its header offset leads.
+void SortOutNoPe(uint64_t fileSize, uint64_t nt, PeProbe& out) {
+  if (fileSize < pe::DosHeaderSize) {
+    out.kind = PeKind::Broken;
+    out.problem = "truncated: the DOS header is cut short";
+  } else if (nt + pe::OptionalHeaderAt > fileSize && nt < PlausibleHeaderOffset) {
+    out.kind = PeKind::Broken;
+    out.problem = "truncated: the PE header at offset " + Decimal(nt) + " lies past the end of the file";
+  }  // otherwise a DOS, NE or LE program, or "MZ" by chance as in a text
+}
+
+// What the user should hear of headers that the file's end cuts short (they
+// were read on as zeros); empty when they lie inside the file.
+std::string HeadersPastEnd(const PeHeaderReading& reading, uint64_t fileSize) {
+  if (reading.tableEnd > fileSize) return "truncated: the section table runs past the end of the file";
+  if (reading.ntHeaders + pe::EntryPointAt + 4 > fileSize)
+    return "truncated: the PE header at offset " + Decimal(reading.ntHeaders) + " runs past the end of the file";
+  return std::string();
+}
+
+std::string SectionsPastEnd(const TPeSections& sections, uint64_t fileSize) {
+  uint64_t rawEnd = 0;
+  for (uint16_t i = 0; i < sections.count; ++i) {
+    const TSectionHeader& section = sections.table[i];
+    rawEnd = std::max(rawEnd, uint64_t{section.PointerToRawData} + section.SizeOfRawData);
+  }
+  if (rawEnd <= fileSize) return std::string();
+  return "truncated: its sections end at " + Decimal(rawEnd) + " bytes, the file has " + Decimal(fileSize);
+}
 
 }  // namespace
 
 bool ProbePe(ByteSource& source, uint64_t fileSize, PeProbe& out) {
   out = PeProbe();
-  std::vector<uint8_t> head;
-  if (!ReadExactly(source, 0, head, static_cast<size_t>(std::min(fileSize, FirstRead)))) return false;
-  if (head.size() < 2 || head[0] != 'M' || head[1] != 'Z') return true;
-  if (head.size() < pe::DosHeaderSize) {
-    out.kind = PeKind::Broken;
-    out.problem = "truncated: the DOS header is cut short";
+  HeadFirstSource image(source, fileSize);
+  if (!image.ReadHead()) return false;
+  if (!image.StartsWithMz()) return true;
+  unsigned char field[4];
+  if (!image.Read(pe::LfanewOffset, field, sizeof field)) return false;  // inside the file or its zero bytes
+  const uint64_t nt = Read32(field);
+  if (!image.Read(nt, field, sizeof field) || Read32(field) != pe::PeSignature) {
+    if (image.Failed()) return false;
+    SortOutNoPe(fileSize, nt, out);
     return true;
   }
-  const uint64_t nt = Read32(head.data() + pe::LfanewOffset);
-  if (nt + pe::OptionalHeaderAt > fileSize && nt >= PlausibleHeaderOffset) return true;  // "MZ" by chance, as in a text
-  if (nt + pe::OptionalHeaderAt > fileSize) {
-    out.kind = PeKind::Broken;
-    out.problem = "truncated: the PE header at offset " + Decimal(nt) + " lies past the end of the file";
-    return true;
-  }
-  std::vector<uint8_t> fileHeader;
-  if (!ReadExactly(source, nt, fileHeader, pe::OptionalHeaderAt)) return false;
-  if (Read32(fileHeader.data()) != pe::PeSignature) return true;  // a DOS, NE or LE program
   out.kind = PeKind::Pe;
 
-  const uint64_t sectionCount =
-      std::min<uint16_t>(Read16(fileHeader.data() + pe::NumberOfSectionsAt), MaxSectionCount);
-  const uint64_t tableEnd = nt + pe::OptionalHeaderAt + Read16(fileHeader.data() + pe::SizeOfOptionalHeaderAt) +
-                            sectionCount * pe::SectionHeaderSize;
-  const uint64_t wanted = std::max(tableEnd, nt + pe::SizeOfHeadersAt + 4);
-  if (wanted > MaxHeaderBytes) {
-    out.problem = "hostile headers: they reach " + Decimal(wanted) + " bytes into the file; entry point not read";
-    return true;
-  }
-  if (wanted > head.size() && !ReadExactly(source, 0, head, static_cast<size_t>(std::min(wanted, fileSize))))
-    return false;
-
   PeEntryPoint ep;  // with this file's own section table: scanning threads read files at once
-  if (!LocateEntryPointInHead(head.data(), head.size(), fileSize, ep)) {
-    out.problem = tableEnd > fileSize ? "truncated: the section table runs past the end of the file"
-                                      : "truncated or hostile: the entry point lies past the end of the file";
+  const PeHeaderReading reading = ReadPeHeaders(image, ep);
+  if (reading.outcome == PeHeaderOutcome::ReadFailed) return false;
+  out.problem = HeadersPastEnd(reading, fileSize);
+  if (reading.outcome != PeHeaderOutcome::Found) {
+    if (out.problem.empty()) out.problem = "truncated or hostile: the entry point lies past the end of the file";
     return true;
   }
   if (ep.fileOffset >= fileSize) {
@@ -73,13 +107,7 @@ bool ProbePe(ByteSource& source, uint64_t fileSize, PeProbe& out) {
   }
   out.hasEntryPoint = true;
   out.entryPoint = ep.fileOffset;
-  uint64_t rawEnd = 0;
-  for (uint16_t i = 0; i < ep.sections.count; ++i) {
-    const TSectionHeader& section = ep.sections.table[i];
-    rawEnd = std::max(rawEnd, uint64_t{section.PointerToRawData} + section.SizeOfRawData);
-  }
-  if (rawEnd > fileSize)
-    out.problem = "truncated: its sections end at " + Decimal(rawEnd) + " bytes, the file has " + Decimal(fileSize);
+  if (out.problem.empty()) out.problem = SectionsPastEnd(ep.sections, fileSize);
   return true;
 }
 

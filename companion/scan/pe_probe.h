@@ -1,5 +1,7 @@
 // Telling a PE file from other files, and finding its entry point, from a
-// few reads: the scanner never needs the whole file in memory for this.
+// few reads: the scanner never needs the whole file in memory for this. The
+// headers are read as quillo epsig reads them (epsig/pe_headers.h), so both
+// find the same entry point in a short or malformed file.
 #pragma once
 
 #include <cstddef>
@@ -31,9 +33,6 @@ struct PeProbe {
   // (truncated or hostile); empty when all is well.
   std::string problem;
 };
-
-// Headers that lie further into the file than this are not read.
-constexpr uint64_t MaxHeaderBytes = 16u << 20;
 
 // Reads the headers of a file of `fileSize` bytes. False when reading fails.
 bool ProbePe(ByteSource& source, uint64_t fileSize, PeProbe& out);

@@ -116,7 +116,7 @@ TEST(EntryPointBytes, EachEntryPointCarriesItsOwnSectionTable) {
   other.sections = {{0x1000, 0x200, 0x400}, {0x2000, 0x200, 0x600}, {0x3000, 0x200, 0x800}};
   const std::vector<unsigned char> image = other.Build();
   PeEntryPoint own;
-  ASSERT_TRUE(LocateEntryPointInHead(image.data(), image.size(), image.size(), own));
+  ASSERT_TRUE(LocateEntryPoint(image.data(), image.size(), own));
   EXPECT_EQ(own.fileOffset, 0x810u);
   EXPECT_EQ(own.sections.count, 3);
   EXPECT_EQ(RvaToOffset(own.sections, 0x2004), 0x604u);
@@ -125,7 +125,7 @@ TEST(EntryPointBytes, EachEntryPointCarriesItsOwnSectionTable) {
 
   const std::vector<unsigned char> cut(image.begin(), image.begin() + 0x100);  // inside the section table
   PeEntryPoint untouched = own;
-  EXPECT_FALSE(LocateEntryPointInHead(cut.data(), cut.size(), cut.size(), untouched));
+  EXPECT_FALSE(LocateEntryPoint(cut.data(), cut.size(), untouched));
   EXPECT_EQ(untouched.sections.count, 3);
 }
 
