@@ -24,7 +24,8 @@
 
 namespace quillo::cli {
 
-constexpr uint64_t PartFormatVersion = 1;
+// 2: names that are not UTF-8 are written with a "_hex" member beside them.
+constexpr uint64_t PartFormatVersion = 2;
 
 struct PartHeader {
   bool listing = false;  // a "list" line, not a "part" one
@@ -39,7 +40,7 @@ struct PartHeader {
 };
 
 struct PartSummary {
-  ScanTotals totals;  // its `problems` counts the files that could not be scanned only
+  ScanTotals totals;  // its `problems` counts the files named, not the paths passed over
   double seconds = 0;
   std::vector<SigTally> matched;  // in database order
 };
