@@ -16,6 +16,7 @@
 namespace {
 
 using quillo::clitest::CliRun;
+using quillo::clitest::HexOf;
 using quillo::clitest::ShellQuoted;
 using quillo::dbtest::TempFolder;
 
@@ -38,13 +39,6 @@ const char* const AwkwardNames[] = {
     "cr\rhere.exe",
     "back\\slash.exe",
 };
-
-std::string Hex(const std::string& bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char b : bytes) out += std::string{digits[b >> 4], digits[b & 15]};
-  return out;
-}
 
 class NamesCli : public ::testing::Test {
  protected:
@@ -79,7 +73,7 @@ class NamesCli : public ::testing::Test {
   }
   std::set<std::string> ExpectedHex(const std::string& dir) {
     std::set<std::string> names;
-    for (const char* name : AwkwardNames) names.insert(Hex(dir + "/" + name));
+    for (const char* name : AwkwardNames) names.insert(HexOf(dir + "/" + name));
     return names;
   }
   TempFolder folder_;
@@ -91,7 +85,7 @@ TEST_F(NamesCli, ScanJsonIsStrictAndGivesEveryNameBack) {
   const CliRun run = Quillo({"scan", db, dir, "--format", "json"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(NamesInJson(folder_.File("stdout"), "file", false), ExpectedHex(dir)) << run.out;
-  EXPECT_NE(run.out.find("\"file\": \"" + dir + "/caf\\ufffd.exe\", \"file_hex\": \"" + Hex(dir + "/caf\xE9.exe") +
+  EXPECT_NE(run.out.find("\"file\": \"" + dir + "/caf\\ufffd.exe\", \"file_hex\": \"" + HexOf(dir + "/caf\xE9.exe") +
                          "\""),
             std::string::npos)
       << run.out;
