@@ -212,8 +212,8 @@ void PrintFindings(const LintArgs& args, const std::vector<TLintFinding>& findin
   size_t perKind[LintKindCount] = {};
   for (const TLintFinding& f : findings) {
     ++perKind[static_cast<size_t>(f.kind)];
-    std::printf("%s:%d: %s: %s%s\n", Escaped(args.input).c_str(), lines[static_cast<size_t>(f.slot)], LintKindName(f.kind),
-                Describe(f, lines, clean).c_str(), (args.remove & LintKindBit(f.kind)) ? " - removed" : "");
+    std::printf("%s:%d: %s: %s%s\n", Escaped(args.input).c_str(), lines[static_cast<size_t>(f.slot)],
+                LintKindName(f.kind), Describe(f, lines, clean).c_str(), (args.remove & LintKindBit(f.kind)) ? " - removed" : "");
   }
   PrintTotals(args, perKind, cleanScan);
 }

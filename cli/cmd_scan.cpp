@@ -218,7 +218,8 @@ void RunPool(ScanRun& run, unsigned threads) {
   for (const scan::CorpusFile& f : run.listing.files) run.bytesTotal += f.size;
   ScanFiles(
       run.db.Matcher(), run.listing.files, threads,
-      [&](size_t index, const scan::FileScan& result) { run.Take(index, result); }, [&](uint64_t bytes) { run.ShowProgress(bytes); },
+      [&](size_t index, const scan::FileScan& result) { run.Take(index, result); },
+      [&](uint64_t bytes) { run.ShowProgress(bytes); },
       std::chrono::milliseconds(run.onTerminal ? 200 : 1000));
   run.ClearProgress();
 }

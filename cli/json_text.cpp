@@ -9,7 +9,7 @@ namespace quillo::cli {
 namespace {
 
 void AppendUnicodeEscape(std::string& out, unsigned code) {
-  char escaped[8];
+  char escaped[16];
   std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
   out += escaped;
 }

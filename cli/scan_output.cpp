@@ -33,8 +33,8 @@ void MatchWriter::Match(std::string_view file, std::string_view name, uint32_t i
                                ? "{\"type\": \"match\", \"n\": " + std::to_string(position) + ", "
                                : std::string(first_ ? "\n  {" : ",\n  {");
   std::fprintf(to_, "%s%s, %s, \"index\": %" PRIu32 ", \"offset\": %" PRIu64 ", \"ep_only\": %s, \"clean\": %s}%s",
-               head.c_str(), JsonNameMember("file", file).c_str(), JsonNameMember("signature", name).c_str(), index, offset,
-               epOnly ? "true" : "false", clean ? "true" : "false", format_ == ScanFormat::Jsonl ? "\n" : "");
+               head.c_str(), JsonNameMember("file", file).c_str(), JsonNameMember("signature", name).c_str(), index,
+               offset, epOnly ? "true" : "false", clean ? "true" : "false", format_ == ScanFormat::Jsonl ? "\n" : "");
   first_ = false;
 }
 

@@ -116,12 +116,14 @@ void ExpectCleanColumns(const std::string& text, size_t columns, const std::stri
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
     EXPECT_EQ(static_cast<size_t>(std::count(line.begin(), line.end(), '\t')), columns - 1) << what << ": " << line;
-    for (char c : line) EXPECT_FALSE((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F) << what << ": " << line;
+    for (char c : line)
+      EXPECT_FALSE((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F) << what << ": " << line;
   }
 }
 
 TEST_F(NamesCli, TsvAndMessagesEscapeNamesAlike) {
-  const std::string db = folder_.Put("db.txt", TinyEpDb + "\n[Tab\there \x1B[31mred]\nsignature = 55 89 E5\nep_only = true\n");
+  const std::string db =
+      folder_.Put("db.txt", TinyEpDb + "\n[Tab\there \x1B[31mred]\nsignature = 55 89 E5\nep_only = true\n");
   const std::string dir = Corpus();
   const CliRun scan = Quillo({"scan", db, dir});
   EXPECT_EQ(scan.status, 0) << scan.err;
