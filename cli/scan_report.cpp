@@ -82,10 +82,9 @@ void ReportDatabase(const DatabaseFacts& facts) {
                                                    : " signatures can match nothing and are left out (") +
                            why + "); 'quillo check " + facts.path + "' lists them");
   }
-  std::fprintf(stderr,
-               "database: %" PRIu64 " signatures (%" PRIu64 " ep_only, %" PRIu64 " anywhere, %" PRIu64
-               " left out), ready in %s\n",
-               facts.signatures, facts.epOnly, facts.anywhere, n, Seconds(facts.seconds).c_str());
+  std::fprintf(stderr, "database: %s (%" PRIu64 " ep_only, %" PRIu64 " anywhere, %" PRIu64 " left out), ready in %s\n",
+               Counted(facts.signatures, "signature", "signatures").c_str(), facts.epOnly, facts.anywhere, n,
+               Seconds(facts.seconds).c_str());
 }
 
 void ReportPathProblem(const std::string& path, const std::string& what) { PrintError("scan", "'" + path + "': " + what); }

@@ -178,7 +178,9 @@ TEST_F(NamesCli, ScanSummaryAddsUp) {
     const CliRun run = Quillo({"scan", db, dir});
     EXPECT_NE(run.err.find("\n" + c.summary), std::string::npos) << run.err;
   }
-  EXPECT_NE(Quillo({"scan", db, dir + "/two.exe"}).err.find("; 1 match of 1 signature\n"), std::string::npos);
+  const CliRun one = Quillo({"scan", db, dir + "/two.exe"});
+  EXPECT_EQ(one.err.rfind("database: 1 signature (1 ep_only, ", 0), 0u) << one.err;
+  EXPECT_NE(one.err.find("; 1 match of 1 signature\n"), std::string::npos) << one.err;
 }
 
 }  // namespace
