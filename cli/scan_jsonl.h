@@ -24,7 +24,8 @@
 
 namespace quillo::cli {
 
-// 2: names that are not UTF-8 are written with a "_hex" member beside them.
+// Version 2 writes names that are not UTF-8 with a "_hex" member beside
+// them; parts of another version are refused.
 constexpr uint64_t PartFormatVersion = 2;
 
 struct PartHeader {
