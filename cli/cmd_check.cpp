@@ -8,6 +8,7 @@
 #include "database/store.h"
 #include "db_files.h"
 #include "option_args.h"
+#include "text_escape.h"
 
 namespace quillo::cli {
 
@@ -24,6 +25,8 @@ constexpr const char* CheckHelp =
     "  N Signatures in Database !  (D Dodgy!)\n"
     "Entries without a name are not listed (the editor drops them).\n"
     "\n"
+    "%s"
+    "\n"
     "Exit status: 0 when the file was read, 2 when it is missing or unreadable\n"
     "or the arguments are wrong.\n";
 
@@ -33,7 +36,7 @@ int RunCheck(const Args& args) {
   std::string path;
   for (const std::string& arg : args) {
     if (IsHelp(arg)) {
-      std::fputs(CheckHelp, stdout);
+      std::printf(CheckHelp, EscapingHelp);
       return 0;
     }
     if (!path.empty() || LooksLikeOption(arg)) {
@@ -57,7 +60,7 @@ int RunCheck(const Args& args) {
     const int code = DodgyCode(item.Sig);
     const std::string verdict =
         code != 0 ? std::string("dodgy: ") + DodgyReasons[code] : std::to_string(item.Rating);
-    std::printf("%s\t%s\t%s\n", item.Name.c_str(), item.EpOnly ? "true" : "false", verdict.c_str());
+    std::printf("%s\t%s\t%s\n", Escaped(item.Name).c_str(), item.EpOnly ? "true" : "false", verdict.c_str());
   }
   RecountNeeded = true;
   std::printf("%s\n", CountsLine().c_str());

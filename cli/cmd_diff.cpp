@@ -9,10 +9,12 @@
 #include "diff/corpus_diff.h"
 #include "diff/entry_diff.h"
 #include "diff_output.h"
+#include "json_text.h"
 #include "option_args.h"
 #include "scan/corpus_walk.h"
 #include "scan_pool.h"
 #include "support/text.h"
+#include "text_escape.h"
 
 namespace quillo::cli {
 
@@ -46,8 +48,7 @@ constexpr const char* DiffHelp =
     "                     FILE <TAB> lost <TAB> NAME\n"
     "                     FILE <TAB> gained <TAB> NAME\n"
     "                   (files in the order found, lost before gained, names in\n"
-    "                   byte order; TAB, LF, CR and backslash written \\t \\n \\r\n"
-    "                   \\\\), then the summary: files scanned, files whose names\n"
+    "                   byte order; names escaped as below), then the summary: files scanned, files whose names\n"
     "                   changed, names lost and gained, and the files that OLD\n"
     "                   identifies and nothing in NEW does, one per line.\n"
     "                   A signature that can match nothing (see 'quillo check')\n"
@@ -62,6 +63,10 @@ constexpr const char* DiffHelp =
     "The whole report, totals and summary included, goes to standard output, so\n"
     "'quillo diff OLD NEW > report.txt' keeps all of it; standard error has only\n"
     "problems (unreadable files, signatures that can match nothing).\n"
+    "\n"
+    "%s"
+    "\n"
+    "%s"
     "\n"
     "Exit status: 0 when the databases hold the same entries, 1 when they\n"
     "differ, 2 when OLD, NEW or every corpus PATH could not be read or the\n"
@@ -187,7 +192,7 @@ void DiffCorpus(const DiffArgs& options, const std::vector<scan::CorpusFile>& fi
   ScanFiles(
       corpus.Matcher(), files, options.threads,
       [&](size_t index, const scan::FileScan& result) { TakeFile(files[index], result, corpus, writer, totals); },
-      [] {}, std::chrono::milliseconds(1000));
+      [](uint64_t) {}, std::chrono::milliseconds(1000));
   writer.CorpusSummary(totals);
 }
 
@@ -195,7 +200,7 @@ void DiffCorpus(const DiffArgs& options, const std::vector<scan::CorpusFile>& fi
 
 int RunDiff(const Args& args) {
   if (std::any_of(args.begin(), args.end(), IsHelp)) {
-    std::fputs(DiffHelp, stdout);
+    std::printf(DiffHelp, EscapingHelp, JsonNamesHelp);
     return 0;
   }
   DiffArgs options;

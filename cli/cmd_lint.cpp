@@ -13,6 +13,7 @@
 #include "lint_clean.h"
 #include "option_args.h"
 #include "output_file.h"
+#include "text_escape.h"
 
 namespace quillo::cli {
 
@@ -31,6 +32,8 @@ constexpr const char* LintHelp =
     "  DBFILE:LINE: spelling: [NAME] ... [OTHER] (line L, ...), whose name differs only in case or blanks\n"
     "  DBFILE:LINE: generic: [NAME] is too generic: it matches N clean files, first 'FILE' at offset D\n"
     "then a line of totals: the removable kinds, then those reported only.\n"
+    "\n"
+    "%s"
     "\n"
     "A signature is covered when another one matches every file it matches:\n"
     "both ep_only, COVER no longer and with ?? or the same byte at every place;\n"
@@ -153,7 +156,7 @@ std::string ParseLintArgs(const Args& args, LintArgs& out) {
 
 // "[NAME] (line L" + detail + ")" for another entry.
 std::string Reference(int32_t slot, const std::vector<int32_t>& lines, const std::string& detail = "") {
-  return "[" + Database[static_cast<size_t>(slot)].Name + "] (line " + std::to_string(lines[static_cast<size_t>(slot)]) +
+  return "[" + Escaped(Database[static_cast<size_t>(slot)].Name) + "] (line " + std::to_string(lines[static_cast<size_t>(slot)]) +
          detail + ")";
 }
 
@@ -174,12 +177,12 @@ std::string DescribePair(const TLintFinding& f, const std::vector<int32_t>& line
 }
 
 std::string Describe(const TLintFinding& f, const std::vector<int32_t>& lines, const CleanMatches& clean) {
-  const std::string name = "[" + Database[static_cast<size_t>(f.slot)].Name + "] ";
+  const std::string name = "[" + Escaped(Database[static_cast<size_t>(f.slot)].Name) + "] ";
   if (f.kind == LintKind::Dodgy) return name + DodgyReasons[f.dodgyCode];
   if (f.kind != LintKind::Generic) return name + DescribePair(f, lines);
   const CleanMatch& m = *clean.at(f.slot);
   return name + "is too generic: it matches " + std::to_string(m.files) +
-         (m.files == 1 ? " clean file, '" : " clean files, first '") + m.firstFile + "' at offset " +
+         (m.files == 1 ? " clean file, '" : " clean files, first '") + Escaped(m.firstFile) + "' at offset " +
          std::to_string(m.offset);
 }
 
@@ -209,8 +212,8 @@ void PrintFindings(const LintArgs& args, const std::vector<TLintFinding>& findin
   size_t perKind[LintKindCount] = {};
   for (const TLintFinding& f : findings) {
     ++perKind[static_cast<size_t>(f.kind)];
-    std::printf("%s:%d: %s: %s%s\n", args.input.c_str(), lines[static_cast<size_t>(f.slot)], LintKindName(f.kind),
-                Describe(f, lines, clean).c_str(), (args.remove & LintKindBit(f.kind)) ? " - removed" : "");
+    std::printf("%s:%d: %s: %s%s\n", Escaped(args.input).c_str(), lines[static_cast<size_t>(f.slot)],
+                LintKindName(f.kind), Describe(f, lines, clean).c_str(), (args.remove & LintKindBit(f.kind)) ? " - removed" : "");
   }
   PrintTotals(args, perKind, cleanScan);
 }
@@ -220,7 +223,7 @@ void PrintFindings(const LintArgs& args, const std::vector<TLintFinding>& findin
 int RunLint(const Args& args) {
   for (const std::string& arg : args)
     if (IsHelp(arg)) {
-      std::fputs(LintHelp, stdout);
+      std::printf(LintHelp, EscapingHelp);
       return 0;
     }
   LintArgs parsed;
@@ -243,7 +246,7 @@ int RunLint(const Args& args) {
   if (!parsed.output.empty()) {
     const int32_t removed = RemoveFindings(findings, parsed.remove);
     if (!WriteStore(parsed.output, error)) return Trouble(error);
-    std::printf("wrote %s: %d signatures, %d removed\n", parsed.output.c_str(), NamedSlotCount(), removed);
+    std::printf("wrote %s: %d signatures, %d removed\n", Escaped(parsed.output).c_str(), NamedSlotCount(), removed);
   }
   return findings.empty() ? 0 : 1;
 }

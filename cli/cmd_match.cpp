@@ -9,6 +9,7 @@
 #include "scan/ep_match.h"
 #include "epsig/pe_reader.h"
 #include "option_args.h"
+#include "text_escape.h"
 
 namespace quillo::cli {
 
@@ -24,6 +25,8 @@ constexpr const char* MatchHelp =
     "A signature matches when the file has as many bytes from its entry point\n"
     "as the signature has, and each byte agrees; ?? agrees with any byte.\n"
     "Files that give no entry-point bytes are named on standard error.\n"
+    "\n"
+    "%s"
     "\n"
     "Exit status: 0 when some signature matched, 1 when none did, 2 when\n"
     "DBFILE or every PEFILE could not be read, or the arguments are wrong.\n";
@@ -44,7 +47,7 @@ int RunMatch(const Args& args) {
   std::vector<std::string> paths;
   for (const std::string& arg : args) {
     if (IsHelp(arg)) {
-      std::fputs(MatchHelp, stdout);
+      std::printf(MatchHelp, EscapingHelp);
       return 0;
     }
     if (LooksLikeOption(arg)) {
@@ -79,7 +82,7 @@ int RunMatch(const Args& args) {
     for (int32_t i = 0; i < ItemCount; ++i) {
       const TItem& item = Database[static_cast<size_t>(i)];
       if (!item.EpOnly || item.Name.empty() || !EpSigMatches(item.Sig, epText)) continue;
-      std::printf("%s\t%s\n", file.c_str(), item.Name.c_str());
+      std::printf("%s\t%s\n", Escaped(file).c_str(), Escaped(item.Name).c_str());
       matched = true;
     }
   }

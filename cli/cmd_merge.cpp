@@ -10,6 +10,7 @@
 #include "db_files.h"
 #include "option_args.h"
 #include "output_file.h"
+#include "text_escape.h"
 
 namespace quillo::cli {
 
@@ -76,7 +77,7 @@ int RunMerge(const Args& args) {
   for (size_t k = 1; k < paths.size(); ++k) {
     const int32_t before = NamedSlotCount();
     if (!ReadAnySigFileInto(paths[k], error)) return Trouble(error);
-    std::fprintf(stderr, "%s: %d signatures added\n", paths[k].c_str(), NamedSlotCount() - before);
+    std::fprintf(stderr, "%s: %d signatures added\n", Escaped(paths[k]).c_str(), NamedSlotCount() - before);
   }
   if (removeDupes) {
     const int32_t removed = ScanDuplicates(RemoveEveryLaterCopy);
@@ -84,7 +85,7 @@ int RunMerge(const Args& args) {
   }
   CompactDatabase();
   if (!WriteStore(paths[0], error)) return Trouble(error);
-  std::fprintf(stderr, "%s: %d signatures written\n", paths[0].c_str(), ItemCount);
+  std::fprintf(stderr, "%s: %d signatures written\n", Escaped(paths[0]).c_str(), ItemCount);
   return 0;
 }
 

@@ -4,6 +4,7 @@
 // --format jsonl), put together by 'quillo scan merge'.
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 #include "commands.h"
 #include "db_files.h"
+#include "json_text.h"
 #include "option_args.h"
 #include "scan/file_scan.h"
 #include "scan_args.h"
@@ -21,6 +23,7 @@
 #include "scan_output.h"
 #include "scan_pool.h"
 #include "scan_report.h"
+#include "text_escape.h"
 
 namespace quillo::cli {
 
@@ -48,6 +51,10 @@ constexpr const char* ScanHelp =
     "point's for ep_only ones, the lowest match for the others. Files that\n"
     "cannot be read and PE files with truncated or hostile headers are named on\n"
     "standard error; the scan goes on. A summary follows on standard error.\n"
+    "\n"
+    "%s"
+    "\n"
+    "%s"
     "\n"
     "  --clean PATH...  the paths after it (up to the next option) hold files\n"
     "                   known clean: every signature that matches one of them is\n"
@@ -151,10 +158,11 @@ struct ScanRun {
   FILE* part;  // the jsonl part, or null
   bool showProgress;  // asked for, or standard error is a terminal
   bool onTerminal;
-  ScanTotals totals;  // `problems` counts the files that could not be scanned
+  ScanTotals totals;  // `problems` counts the files named, not yet the paths passed over
   // Per signature: files matched in the scanned set and in the clean set.
   std::vector<std::array<uint32_t, 2>> matchedFiles = std::vector<std::array<uint32_t, 2>>(db.Size(), {0, 0});
   uint64_t bytesDone = 0, bytesTotal = 0;
+  uint64_t bytesDelivered = 0;  // of the files handed over; bytesDone may be ahead
   bool progressShown = false;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 
@@ -163,9 +171,10 @@ struct ScanRun {
     progressShown = false;
   }
   std::string Progress(double seconds) const {
-    return ProgressLine(totals.files, listing.files.size(), bytesDone, bytesTotal, seconds);
+    return ProgressLine(totals.files, listing.files.size(), std::max(bytesDone, bytesDelivered), bytesTotal, seconds);
   }
-  void ShowProgress() {
+  void ShowProgress(uint64_t bytesScanned) {
+    bytesDone = bytesScanned;
     if (!showProgress) return;
     std::fprintf(stderr, onTerminal ? "\r%s\033[K" : "%s\n", Progress(Since(start)).c_str());
     progressShown = true;
@@ -174,7 +183,7 @@ struct ScanRun {
     const scan::CorpusFile& file = listing.files[index];
     const uint64_t position = listing.positions[index];
     ++totals.files;
-    bytesDone += file.size;
+    bytesDelivered += file.size;
     if (!result.problem.empty()) {
       ClearProgress();
       ++totals.problems;
@@ -209,7 +218,8 @@ void RunPool(ScanRun& run, unsigned threads) {
   for (const scan::CorpusFile& f : run.listing.files) run.bytesTotal += f.size;
   ScanFiles(
       run.db.Matcher(), run.listing.files, threads,
-      [&](size_t index, const scan::FileScan& result) { run.Take(index, result); }, [&] { run.ShowProgress(); },
+      [&](size_t index, const scan::FileScan& result) { run.Take(index, result); },
+      [&](uint64_t bytes) { run.ShowProgress(bytes); },
       std::chrono::milliseconds(run.onTerminal ? 200 : 1000));
   run.ClearProgress();
 }
@@ -238,7 +248,7 @@ int RunScan(const Args& args) {
   if (!args.empty() && args[0] == "list") return RunScanList(Args(args.begin() + 1, args.end()));
   for (const std::string& arg : args) {
     if (IsHelp(arg)) {
-      std::fputs(ScanHelp, stdout);
+      std::printf(ScanHelp, EscapingHelp, JsonNamesHelp);
       return 0;
     }
   }

@@ -9,6 +9,7 @@
 #include "output_file.h"
 #include "sig_file_check.h"
 #include "support/files.h"
+#include "text_escape.h"
 #include "yara/yara_export.h"
 #include "yara/yara_import.h"
 #include "yara/yara_rules.h"
@@ -91,7 +92,7 @@ int Export(const std::string& db, const std::string& out) {
   if (result.losses.empty()) return 0;
   std::fprintf(stderr, "%zu %s no rule:\n", result.losses.size(), result.losses.size() == 1 ? "signature has" : "signatures have");
   for (const yara::ExportLoss& loss : result.losses)
-    std::fprintf(stderr, "  [%s] %s\n", loss.name.c_str(), loss.why.c_str());
+    std::fprintf(stderr, "  [%s] %s\n", Escaped(loss.name).c_str(), loss.why.c_str());
   return 1;
 }
 

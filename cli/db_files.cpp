@@ -9,6 +9,7 @@
 #include "output_file.h"
 #include "sig_file_check.h"
 #include "support/files.h"
+#include "text_escape.h"
 
 namespace quillo::cli {
 
@@ -52,7 +53,9 @@ bool WriteStore(const std::string& path, std::string& error) {
 }
 
 void PrintError(const char* command, const std::string& message) {
-  std::fprintf(stderr, "quillo %s: %s\n", command, message.c_str());
+  // Messages name files and entries: escaped, so that no name moves the
+  // terminal or splits the line.
+  std::fprintf(stderr, "quillo %s: %s\n", command, Escaped(message).c_str());
 }
 
 }  // namespace quillo::cli

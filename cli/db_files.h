@@ -38,7 +38,8 @@ bool ReadAnySigFileInto(const std::string& path, std::string& error);
 // or not at all, or to standard output when `path` is empty.
 bool WriteStore(const std::string& path, std::string& error);
 
-// "quillo CMD: " + message, on standard error.
+// "quillo CMD: " + message, on standard error, escaped as names in text
+// output are (text_escape.h).
 void PrintError(const char* command, const std::string& message);
 
 }  // namespace quillo::cli

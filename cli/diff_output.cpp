@@ -1,5 +1,8 @@
 #include "diff_output.h"
 
+#include "json_text.h"
+#include "text_escape.h"
+
 namespace quillo::cli {
 
 namespace {
@@ -7,7 +10,7 @@ namespace {
 using diff::ChangeKind;
 using diff::DbEntry;
 
-std::string Bracketed(const std::string& name) { return "[" + name + "]"; }
+std::string Bracketed(const std::string& name) { return "[" + Escaped(name) + "]"; }
 
 std::string Plural(uint64_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -33,9 +36,9 @@ std::string ChangeText(const diff::EntryChange& c, const DbEntry* o, const DbEnt
 
 std::string ChangeJson(const diff::EntryChange& c, const DbEntry* o, const DbEntry* n) {
   static const char* const kinds[] = {"removed", "renamed", "changed", "added"};
-  std::string json = std::string("{\"change\": \"") + kinds[static_cast<int>(c.kind)] + "\", \"name\": " +
-                     JsonString((o ? o : n)->name);
-  if (c.kind == ChangeKind::Renamed) json += ", \"new_name\": " + JsonString(n->name);
+  std::string json = std::string("{\"change\": \"") + kinds[static_cast<int>(c.kind)] + "\", " +
+                     JsonNameMember("name", (o ? o : n)->name);
+  if (c.kind == ChangeKind::Renamed) json += ", " + JsonNameMember("new_name", n->name);
   if (c.kind == ChangeKind::Changed) json += std::string(", \"what\": \"") + diff::ChangedPartsText(c.parts) + "\"";
   if (o) json += ", \"old_line\": " + std::to_string(o->line);
   if (n) json += ", \"new_line\": " + std::to_string(n->line);
@@ -85,33 +88,35 @@ void DiffWriter::BeginCorpus() {
 void DiffWriter::FileName(std::string_view file, bool lost, std::string_view name) {
   const char* what = lost ? "lost" : "gained";
   if (format_ == ScanFormat::Tsv) {
-    Line(TsvField(file) + "\t" + what + "\t" + TsvField(name) + "\n");
+    Line(Escaped(file) + "\t" + what + "\t" + Escaped(name) + "\n");
     return;
   }
-  JsonItem("{\"file\": " + JsonString(file) + ", \"change\": \"" + what + "\", \"name\": " + JsonString(name) + "}",
+  JsonItem("{" + JsonNameMember("file", file) + ", \"change\": \"" + what + "\", " + JsonNameMember("name", name) + "}",
            "\n      ");
 }
 
 void DiffWriter::CorpusSummary(const CorpusTotals& t) {
+  // Each file is PE, not PE or could not be scanned; those named on standard
+  // error are counted apart (a truncated PE file is scanned and named).
+  const uint64_t unscanned = t.files - t.pe - t.notPe;
   if (format_ == ScanFormat::Json) {
-    std::string unidentified;
-    for (const std::string& file : t.unidentified)
-      unidentified += (unidentified.empty() ? "" : ", ") + JsonString(file);
     Line(std::string(firstItem_ ? "]" : "\n    ]") + ",\n    \"files_scanned\": " + std::to_string(t.files) +
          ", \"pe_files\": " + std::to_string(t.pe) + ", \"not_pe_files\": " + std::to_string(t.notPe) +
+         ", \"files_not_scanned\": " + std::to_string(unscanned) +
          ", \"files_named_on_stderr\": " + std::to_string(t.problems) + ",\n    \"files_changed\": " +
          std::to_string(t.changedFiles) + ", \"names_lost\": " + std::to_string(t.lost) +
-         ", \"names_gained\": " + std::to_string(t.gained) + ",\n    \"unidentified_in_new\": [" + unidentified +
-         "]\n  }");
+         ", \"names_gained\": " + std::to_string(t.gained) + ",\n    " +
+         JsonNameListMember("unidentified_in_new", t.unidentified) + "\n  }");
     return;
   }
   Line("corpus: " + Plural(t.files, "file", "files") + " scanned (" + std::to_string(t.pe) + " PE, " +
-       std::to_string(t.notPe) + " not PE, " + std::to_string(t.problems) + " named on standard error); " +
+       std::to_string(t.notPe) + " not PE, " + std::to_string(unscanned) + " could not be scanned); " +
+       std::to_string(t.problems) + " named on standard error; " +
        Plural(t.changedFiles, "file", "files") + " with names changed: " + std::to_string(t.lost) + " lost, " +
        std::to_string(t.gained) + " gained\n");
   Line("corpus: " + Plural(t.unidentified.size(), "file", "files") +
        " identified by OLD and by nothing in NEW" + (t.unidentified.empty() ? "\n" : ":\n"));
-  for (const std::string& file : t.unidentified) Line("  " + TsvField(file) + "\n");
+  for (const std::string& file : t.unidentified) Line("  " + Escaped(file) + "\n");
 }
 
 void DiffWriter::End() {

@@ -36,7 +36,7 @@ bool ScanCleanFiles(const std::vector<std::string>& paths, CleanScan& out) {
           }
         }
       },
-      [] {}, std::chrono::seconds(1));
+      [](uint64_t) {}, std::chrono::seconds(1));
   for (uint32_t s = 0; s < bySig.size(); ++s) {
     if (bySig[s].files == 0) continue;
     bySig[s].slot = static_cast<int32_t>(db.Entry(s));

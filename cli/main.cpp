@@ -6,6 +6,7 @@
 #include "commands.h"
 #include "db_files.h"
 #include "support/version.h"
+#include "text_escape.h"
 
 using namespace quillo;
 
@@ -15,7 +16,7 @@ void PrintUsage(FILE* to) {
   std::fprintf(to, "%s - command-line companion of the signature editor\n\n", DisplayName().c_str());
   std::fprintf(to, "usage: quillo COMMAND [ARGS...]\n       quillo --help | --version\n\ncommands:\n");
   for (const auto& c : cli::Commands()) std::fprintf(to, "  %-10s %s\n", c.name, c.summary);
-  std::fprintf(to, "\n'quillo COMMAND --help' explains a command's options.\n");
+  std::fprintf(to, "\n'quillo COMMAND --help' explains a command's options.\n\n%s", cli::EscapingHelp);
 }
 
 }  // namespace
@@ -34,6 +35,6 @@ int main(int argc, char** argv) {
     cli::RunningCommand = c.name;
     return c.run(cli::Args(argv + 2, argv + argc));
   }
-  std::fprintf(stderr, "quillo: unknown command '%s' (try 'quillo --help')\n", argv[1]);
+  std::fprintf(stderr, "quillo: unknown command '%s' (try 'quillo --help')\n", cli::Escaped(argv[1]).c_str());
   return 2;
 }

@@ -24,7 +24,9 @@
 
 namespace quillo::cli {
 
-constexpr uint64_t PartFormatVersion = 1;
+// Version 2 writes names that are not UTF-8 with a "_hex" member beside
+// them; parts of another version are refused.
+constexpr uint64_t PartFormatVersion = 2;
 
 struct PartHeader {
   bool listing = false;  // a "list" line, not a "part" one
@@ -39,7 +41,7 @@ struct PartHeader {
 };
 
 struct PartSummary {
-  ScanTotals totals;  // its `problems` counts the files that could not be scanned only
+  ScanTotals totals;  // its `problems` counts the files named, not the paths passed over
   double seconds = 0;
   std::vector<SigTally> matched;  // in database order
 };

@@ -39,7 +39,7 @@ bool ReadDatabase(const JsonValue& object, DatabaseFacts& db) {
     if (!leftOut->values[i].isCount) return false;
     db.leftOut[leftOut->names[i]] = leftOut->values[i].count;
   }
-  return Print(object, "print", db.print) && TextMember(object, "path", db.path) &&
+  return Print(object, "print", db.print) && parts::NameMember(object, "path", db.path) &&
          CountMember(object, "signatures", db.signatures) && CountMember(object, "ep_only", db.epOnly) &&
          CountMember(object, "anywhere", db.anywhere) && Real(object, "seconds", db.seconds);
 }
@@ -48,7 +48,7 @@ bool ReadTally(const JsonValue& object, SigTally& out) {
   uint64_t entry = 0;
   if (object.kind != JsonValue::Kind::Object || !CountMember(object, "index", entry) || entry > UINT32_MAX) return false;
   out.entry = static_cast<uint32_t>(entry);
-  return TextMember(object, "name", out.name) && CountMember(object, "scanned", out.scanned) &&
+  return parts::NameMember(object, "name", out.name) && CountMember(object, "scanned", out.scanned) &&
          CountMember(object, "clean", out.clean);
 }
 

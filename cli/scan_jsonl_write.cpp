@@ -1,7 +1,7 @@
 #include <cinttypes>
 
+#include "json_text.h"
 #include "scan_jsonl.h"
-#include "scan_output.h"
 
 namespace quillo::cli {
 
@@ -18,7 +18,7 @@ std::string Real(double x) {
 std::string DatabaseObject(const DatabaseFacts& db) {
   std::string leftOut;
   for (const auto& [why, count] : db.leftOut) leftOut += (leftOut.empty() ? "" : ", ") + JsonString(why) + ": " + Count(count);
-  return "{\"print\": \"" + PrintText(db.print) + "\", \"path\": " + JsonString(db.path) +
+  return "{\"print\": \"" + PrintText(db.print) + "\", " + JsonNameMember("path", db.path) +
          ", \"signatures\": " + Count(db.signatures) + ", \"ep_only\": " + Count(db.epOnly) +
          ", \"anywhere\": " + Count(db.anywhere) + ", \"left_out\": {" + leftOut + "}, \"seconds\": " + Real(db.seconds) +
          "}";
@@ -42,25 +42,25 @@ void WritePartHeader(FILE* to, const PartHeader& header) {
 }
 
 void WriteNote(FILE* to, const std::string& path, const std::string& what) {
-  std::fprintf(to, "{\"type\": \"note\", \"path\": %s, \"what\": %s}\n", JsonString(path).c_str(),
+  std::fprintf(to, "{\"type\": \"note\", %s, \"what\": %s}\n", JsonNameMember("path", path).c_str(),
                JsonString(what).c_str());
 }
 
 void WriteListedFile(FILE* to, uint64_t position, uint64_t size, bool clean, const std::string& path) {
-  std::fprintf(to, "{\"type\": \"file\", \"n\": %" PRIu64 ", \"size\": %" PRIu64 ", \"clean\": %s, \"path\": %s}\n",
-               position, size, Bool(clean), JsonString(path).c_str());
+  std::fprintf(to, "{\"type\": \"file\", \"n\": %" PRIu64 ", \"size\": %" PRIu64 ", \"clean\": %s, %s}\n",
+               position, size, Bool(clean), JsonNameMember("path", path).c_str());
 }
 
 void WriteProblem(FILE* to, uint64_t position, const std::string& path, const std::string& what) {
-  std::fprintf(to, "{\"type\": \"problem\", \"n\": %" PRIu64 ", \"file\": %s, \"what\": %s}\n", position,
-               JsonString(path).c_str(), JsonString(what).c_str());
+  std::fprintf(to, "{\"type\": \"problem\", \"n\": %" PRIu64 ", %s, \"what\": %s}\n", position,
+               JsonNameMember("file", path).c_str(), JsonString(what).c_str());
 }
 
 void WritePartSummary(FILE* to, const PartSummary& summary) {
   const ScanTotals& t = summary.totals;
   std::string sigs;
   for (const SigTally& s : summary.matched)
-    sigs += std::string(sigs.empty() ? "" : ", ") + "{\"index\": " + Count(s.entry) + ", \"name\": " + JsonString(s.name) +
+    sigs += std::string(sigs.empty() ? "" : ", ") + "{\"index\": " + Count(s.entry) + ", " + JsonNameMember("name", s.name) +
             ", \"scanned\": " + Count(s.scanned) + ", \"clean\": " + Count(s.clean) + "}";
   std::fprintf(to,
                "{\"type\": \"summary\", \"files\": %" PRIu64 ", \"pe\": %" PRIu64 ", \"not_pe\": %" PRIu64

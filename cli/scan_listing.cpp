@@ -23,7 +23,7 @@ bool ReadSliceFile(const parts::JsonValue& line, uint64_t expected, ScanListing&
   uint64_t position = 0;
   bool clean = false;
   if (!parts::CountMember(line, "n", position) || !parts::CountMember(line, "size", file.size) ||
-      !parts::BoolMember(line, "clean", clean) || !parts::TextMember(line, "path", file.path)) {
+      !parts::BoolMember(line, "clean", clean) || !parts::NameMember(line, "path", file.path)) {
     error = "a malformed file line";
     return false;
   }

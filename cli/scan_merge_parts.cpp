@@ -23,7 +23,7 @@ bool SurveyLine(const JsonValue& line, PartFile& out, bool& summaryRead, uint64_
   if (summaryRead) return error = "a line after the summary", false;
   if (type == "note") {
     scan::WalkNote note;
-    if (!parts::TextMember(line, "path", note.path) || !parts::TextMember(line, "what", note.what))
+    if (!parts::NameMember(line, "path", note.path) || !parts::TextMember(line, "what", note.what))
       return error = "a malformed note line", false;
     out.notes.push_back(std::move(note));
     return true;
@@ -109,11 +109,11 @@ bool ReadPartRecord(const JsonValue& line, PartRecord& out, std::string& error) 
   out.kind = type == "match" ? PartRecord::Kind::Match : type == "problem" ? PartRecord::Kind::Problem
                                                                            : PartRecord::Kind::Other;
   if (out.kind == PartRecord::Kind::Other) return true;
-  bool ok = parts::CountMember(line, "n", out.position) && parts::TextMember(line, "file", out.file);
+  bool ok = parts::CountMember(line, "n", out.position) && parts::NameMember(line, "file", out.file);
   if (out.kind == PartRecord::Kind::Problem) {
     ok = ok && parts::TextMember(line, "what", out.text);
   } else {
-    ok = ok && parts::TextMember(line, "signature", out.text) && parts::CountMember(line, "index", out.index) &&
+    ok = ok && parts::NameMember(line, "signature", out.text) && parts::CountMember(line, "index", out.index) &&
          out.index <= UINT32_MAX && parts::CountMember(line, "offset", out.offset) &&
          parts::BoolMember(line, "ep_only", out.epOnly) && parts::BoolMember(line, "clean", out.clean);
   }

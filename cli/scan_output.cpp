@@ -3,20 +3,12 @@
 #include <algorithm>
 #include <cinttypes>
 
+#include "json_text.h"
+#include "text_escape.h"
+
 namespace quillo::cli {
 
 namespace {
-
-// The length of the UTF-8 sequence starting at `text[i]`, or 0 when the
-// bytes there are not one.
-size_t Utf8Length(std::string_view text, size_t i) {
-  const auto b = static_cast<unsigned char>(text[i]);
-  const size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-  if (n == 0 || i + n > text.size()) return 0;
-  for (size_t k = 1; k < n; ++k)
-    if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2) return 0;
-  return n;
-}
 
 std::string Fixed1(double value) {
   char text[32];
@@ -26,43 +18,6 @@ std::string Fixed1(double value) {
 
 }  // namespace
 
-std::string TsvField(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\\': out += "\\\\"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
-std::string JsonString(std::string_view text) {
-  std::string out = "\"";
-  for (size_t i = 0; i < text.size();) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    const size_t n = Utf8Length(text, i);
-    if (b == '"' || b == '\\') {
-      out += '\\';
-      out += static_cast<char>(b);
-    } else if (b < 0x20 || n == 0) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", b);
-      out += escaped;
-    } else {
-      out.append(text.substr(i, n));
-      i += n;
-      continue;
-    }
-    ++i;
-  }
-  return out + "\"";
-}
-
 void MatchWriter::Begin() {
   if (format_ == ScanFormat::Json) std::fputs("[", to_);
 }
@@ -70,17 +25,16 @@ void MatchWriter::Begin() {
 void MatchWriter::Match(std::string_view file, std::string_view name, uint32_t index, uint64_t offset, bool epOnly,
                         bool clean, uint64_t position) {
   if (format_ == ScanFormat::Tsv) {
-    std::fprintf(to_, "%s\t%s\t%" PRIu64 "%s\n", TsvField(file).c_str(), TsvField(name).c_str(), offset,
+    std::fprintf(to_, "%s\t%s\t%" PRIu64 "%s\n", Escaped(file).c_str(), Escaped(name).c_str(), offset,
                  clean ? "\tclean" : "");
     return;
   }
   const std::string head = format_ == ScanFormat::Jsonl
                                ? "{\"type\": \"match\", \"n\": " + std::to_string(position) + ", "
                                : std::string(first_ ? "\n  {" : ",\n  {");
-  std::fprintf(to_, "%s\"file\": %s, \"signature\": %s, \"index\": %" PRIu32 ", \"offset\": %" PRIu64
-               ", \"ep_only\": %s, \"clean\": %s}%s",
-               head.c_str(), JsonString(file).c_str(), JsonString(name).c_str(), index, offset,
-               epOnly ? "true" : "false", clean ? "true" : "false", format_ == ScanFormat::Jsonl ? "\n" : "");
+  std::fprintf(to_, "%s%s, %s, \"index\": %" PRIu32 ", \"offset\": %" PRIu64 ", \"ep_only\": %s, \"clean\": %s}%s",
+               head.c_str(), JsonNameMember("file", file).c_str(), JsonNameMember("signature", name).c_str(), index,
+               offset, epOnly ? "true" : "false", clean ? "true" : "false", format_ == ScanFormat::Jsonl ? "\n" : "");
   first_ = false;
 }
 

@@ -13,10 +13,11 @@ namespace quillo::cli {
 enum class ScanFormat { Tsv, Json, Jsonl };
 
 // Writes match lines: TSV "file TAB name TAB offset", with a fourth field
-// "clean" when the file is a clean one (TAB, LF, CR and backslash inside a
-// field written \t, \n, \r, \\), or one JSON array of objects {"file",
-// "signature", "index", "offset", "ep_only", "clean"}, or (jsonl, a part of a
-// scan to merge) one such object a line, with "type": "match" and the file's
+// "clean" when the file is a clean one (fields escaped as text_escape.h
+// says), or one JSON array of objects {"file", "signature", "index",
+// "offset", "ep_only", "clean"} (with "file_hex", "signature_hex" for names
+// that are not UTF-8, see json_text.h), or (jsonl, a part of a scan to
+// merge) one such object a line, with "type": "match" and the file's
 // position in the whole list, "n".
 class MatchWriter {
  public:
@@ -32,11 +33,6 @@ class MatchWriter {
   ScanFormat format_;
   bool first_ = true;
 };
-
-std::string TsvField(std::string_view text);
-// A JSON string literal; bytes that are not valid UTF-8 are written as
-// \u00XX (read as Latin-1), control characters escaped.
-std::string JsonString(std::string_view text);
 
 // "12.3 MB" style byte counts (MB = 10^6 bytes) and "1:02:03" durations.
 std::string Megabytes(uint64_t bytes);

@@ -11,8 +11,11 @@ namespace quillo::cli {
 
 void ScanFiles(const scan::SigMatcher& matcher, const std::vector<scan::CorpusFile>& files, unsigned threads,
                const std::function<void(size_t, const scan::FileScan&)>& onResult,
-               const std::function<void()>& onTick, std::chrono::milliseconds tick) {
+               const std::function<void(uint64_t)>& onTick, std::chrono::milliseconds tick) {
   std::atomic<size_t> next{0};
+  // Bytes scanned: each piece as it is done, then the rest of the file's
+  // listed size (its headers, or what an entry-point scan skips).
+  std::atomic<uint64_t> bytesDone{0};
   std::mutex lock;
   std::condition_variable ready;
   // Results not yet handed on, from `delivered` on; a slot stays empty until
@@ -29,8 +32,11 @@ void ScanFiles(const scan::SigMatcher& matcher, const std::vector<scan::CorpusFi
 
   auto work = [&] {
     scan::FileScanner scanner(matcher);
+    scanner.OnPiece([&](uint64_t bytes) { bytesDone.fetch_add(bytes, std::memory_order_relaxed); });
     for (size_t i = next++; i < files.size(); i = next++) {
       scan::FileScan result = scanner.Scan(files[i].path);
+      const uint64_t seen = scanner.PieceBytesSeen();
+      if (seen < files[i].size) bytesDone.fetch_add(files[i].size - seen, std::memory_order_relaxed);
       std::lock_guard<std::mutex> hold(lock);
       if (pending.size() <= i - delivered) pending.resize(i - delivered + 1);
       pending[i - delivered] = std::move(result);
@@ -58,7 +64,7 @@ void ScanFiles(const scan::SigMatcher& matcher, const std::vector<scan::CorpusFi
     if (std::chrono::steady_clock::now() - lastTick >= tick) {
       lastTick = std::chrono::steady_clock::now();
       hold.unlock();
-      onTick();
+      onTick(bytesDone.load(std::memory_order_relaxed));
       hold.lock();
     }
   }

@@ -12,10 +12,11 @@
 namespace quillo::cli {
 
 // `onResult` gets each file's result in the order of `files`; `onTick` is
-// called about every `tick` while the scan runs (for a progress line). Both
-// run on the calling thread.
+// called about every `tick` while the scan runs (for a progress line) with
+// the bytes scanned so far, pieces of files still being scanned included,
+// by the sizes listed in `files`. Both run on the calling thread.
 void ScanFiles(const scan::SigMatcher& matcher, const std::vector<scan::CorpusFile>& files, unsigned threads,
                const std::function<void(size_t index, const scan::FileScan& result)>& onResult,
-               const std::function<void()>& onTick, std::chrono::milliseconds tick);
+               const std::function<void(uint64_t bytesDone)>& onTick, std::chrono::milliseconds tick);
 
 }  // namespace quillo::cli

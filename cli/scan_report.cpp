@@ -5,6 +5,7 @@
 
 #include "db_files.h"
 #include "scan_output.h"
+#include "text_escape.h"
 
 namespace quillo::cli {
 
@@ -16,13 +17,24 @@ std::string Seconds(double s) {
   return text;
 }
 
+std::string Counted(uint64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// The files add up: each is PE, not PE, or could not be scanned (unreadable,
+// or "MZ" without a PE header). Those named above are counted apart: a
+// truncated PE file is scanned and named too, and paths passed over while
+// listing are no files.
 void PrintSummary(const ScanTotals& totals, double seconds, size_t sigsMatched) {
+  const uint64_t unscanned = totals.files - totals.pe - totals.notPe;
   std::fprintf(stderr,
-               "scanned %" PRIu64 " files (%" PRIu64 " PE, %" PRIu64 " not PE, %" PRIu64
-               " named above), %s in %s (%s/s); %" PRIu64 " matches of %zu signatures\n",
-               totals.files, totals.pe, totals.notPe, totals.problems, Megabytes(totals.bytes).c_str(),
-               Seconds(seconds).c_str(), Megabytes(seconds > 0 ? static_cast<uint64_t>(totals.bytes / seconds) : 0).c_str(),
-               totals.matches, sigsMatched);
+               "scanned %s (%" PRIu64 " PE, %" PRIu64 " not PE, %" PRIu64
+               " could not be scanned); %" PRIu64 " named above; %s in %s (%s/s); %s of %s\n",
+               Counted(totals.files, "file", "files").c_str(), totals.pe, totals.notPe, unscanned, totals.problems,
+               Megabytes(totals.bytes).c_str(), Seconds(seconds).c_str(),
+               Megabytes(seconds > 0 ? static_cast<uint64_t>(totals.bytes / seconds) : 0).c_str(),
+               Counted(totals.matches, "match", "matches").c_str(),
+               Counted(sigsMatched, "signature", "signatures").c_str());
 }
 
 // Every signature that matched a clean file, with the files it matched in
@@ -38,7 +50,7 @@ void PrintFalsePositives(const std::vector<const SigTally*>& falsePositives, uin
                falsePositives.size(), falsePositives.size() == 1 ? "signature matches" : "signatures match",
                scanned.c_str());
   for (const SigTally* s : falsePositives)
-    std::fprintf(stderr, "  %5" PRIu64 "  %7" PRIu64 "  %s\n", s->clean, s->scanned, s->name.c_str());
+    std::fprintf(stderr, "  %5" PRIu64 "  %7" PRIu64 "  %s\n", s->clean, s->scanned, Escaped(s->name).c_str());
 }
 
 }  // namespace
@@ -70,10 +82,9 @@ void ReportDatabase(const DatabaseFacts& facts) {
                                                    : " signatures can match nothing and are left out (") +
                            why + "); 'quillo check " + facts.path + "' lists them");
   }
-  std::fprintf(stderr,
-               "database: %" PRIu64 " signatures (%" PRIu64 " ep_only, %" PRIu64 " anywhere, %" PRIu64
-               " left out), ready in %s\n",
-               facts.signatures, facts.epOnly, facts.anywhere, n, Seconds(facts.seconds).c_str());
+  std::fprintf(stderr, "database: %s (%" PRIu64 " ep_only, %" PRIu64 " anywhere, %" PRIu64 " left out), ready in %s\n",
+               Counted(facts.signatures, "signature", "signatures").c_str(), facts.epOnly, facts.anywhere, n,
+               Seconds(facts.seconds).c_str());
 }
 
 void ReportPathProblem(const std::string& path, const std::string& what) { PrintError("scan", "'" + path + "': " + what); }

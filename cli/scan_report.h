@@ -20,6 +20,8 @@ struct DatabaseFacts {
   uint64_t LeftOutCount() const;
 };
 
+// Every file is PE, not PE or could not be scanned; `problems` counts the
+// files and paths named on standard error, whatever their kind.
 struct ScanTotals {
   uint64_t files = 0, pe = 0, notPe = 0, problems = 0, bytes = 0, matches = 0;
   uint64_t scannedRead = 0;  // files to scan (not clean) that could be read

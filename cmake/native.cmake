@@ -20,15 +20,22 @@ target_link_libraries(quillo_companion PUBLIC quillo_core)
 # scan a 2 GiB file, so it is optimised in debug and sanitizer builds too.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/companion/scan/sig_matcher.cpp PROPERTIES COMPILE_OPTIONS -O2)
 
+# How quillo writes names into text and JSON: a library of its own, so
+# that the unit tests check the writers directly.
+set(CLI_TEXT_SOURCES ${CMAKE_SOURCE_DIR}/cli/text_escape.cpp ${CMAKE_SOURCE_DIR}/cli/json_text.cpp)
+add_library(quillo_cli_text STATIC ${CLI_TEXT_SOURCES})
+target_include_directories(quillo_cli_text PUBLIC ${CMAKE_SOURCE_DIR}/cli)
+
 file(GLOB CLI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cli/*.cpp)
+list(REMOVE_ITEM CLI_SOURCES ${CLI_TEXT_SOURCES})
 add_executable(quillo ${CLI_SOURCES})
-target_link_libraries(quillo PRIVATE quillo_companion)
+target_link_libraries(quillo PRIVATE quillo_companion quillo_cli_text)
 
 enable_testing()
 find_package(GTest REQUIRED)
 file(GLOB UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*_test.cpp)
 add_executable(unit_tests ${UNIT_TESTS})
-target_link_libraries(unit_tests PRIVATE quillo_companion GTest::gtest GTest::gtest_main)
+target_link_libraries(unit_tests PRIVATE quillo_companion quillo_cli_text GTest::gtest GTest::gtest_main)
 target_compile_definitions(unit_tests PRIVATE
   QUILLO_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
   QUILLO_CLI="$<TARGET_FILE:quillo>")

@@ -27,6 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (quillo::parts::TextMember(value, key, member) && member != first.text) std::abort();
     if (quillo::parts::CountMember(value, key, count) && count != first.count) std::abort();
     quillo::parts::BoolMember(value, key, flag);
+    // A name read from its hex has one byte for each two digits.
+    const JsonValue* hex = value.Find(key + "_hex");
+    if (hex && hex->kind == JsonValue::Kind::String && quillo::parts::NameMember(value, key, member) &&
+        member.size() * 2 != hex->text.size())
+      std::abort();
   }
   return 0;
 }

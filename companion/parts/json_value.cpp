@@ -7,6 +7,10 @@ namespace quillo::parts {
 
 namespace {
 
+int HexDigit(char c) {
+  return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+
 class Reader {
  public:
   explicit Reader(std::string_view text) : text_(text) {}
@@ -117,17 +121,15 @@ class Reader {
     if (text_.size() - at_ < 4) return Fail("a short \\u escape");
     out = 0;
     for (int i = 0; i < 4; ++i) {
-      const char c = text_[at_++];
-      const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      const int digit = HexDigit(text_[at_++]);
       if (digit < 0) return Fail("a malformed \\u escape");
       out = out * 16 + static_cast<uint32_t>(digit);
     }
     return true;
   }
 
-  // Code points below 0x100 are the writer's escaped bytes; the rest UTF-8.
   static void AppendCodePoint(std::string& out, uint32_t cp) {
-    if (cp < 0x100) {
+    if (cp < 0x80) {
       out += static_cast<char>(cp);
     } else if (cp < 0x800) {
       out += static_cast<char>(0xC0 | (cp >> 6));
@@ -185,6 +187,20 @@ class Reader {
   std::string error_;
 };
 
+// Two hex digits a byte, nothing else.
+bool FromHex(std::string_view hex, std::string& out) {
+  if (hex.size() % 2 != 0) return false;
+  std::string bytes;
+  bytes.reserve(hex.size() / 2);
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    const int high = HexDigit(hex[i]), low = HexDigit(hex[i + 1]);
+    if (high < 0 || low < 0) return false;
+    bytes += static_cast<char>(high * 16 + low);
+  }
+  out = std::move(bytes);
+  return true;
+}
+
 }  // namespace
 
 const JsonValue* JsonValue::Find(std::string_view key) const {
@@ -216,6 +232,12 @@ bool BoolMember(const JsonValue& object, std::string_view key, bool& out) {
   if (!v || v->kind != JsonValue::Kind::Bool) return false;
   out = v->boolean;
   return true;
+}
+
+bool NameMember(const JsonValue& object, std::string_view key, std::string& out) {
+  std::string hex;
+  if (TextMember(object, std::string(key) + "_hex", hex)) return FromHex(hex, out);
+  return TextMember(object, key, out);
 }
 
 }  // namespace quillo::parts

@@ -1,8 +1,8 @@
 // A small JSON reader for the lines that `quillo scan --format jsonl` and
 // `quillo scan list` write, so that `quillo scan merge` can read them back.
-// Strings are read as the inverse of the companion's writer (cli's
-// JsonString): an escape \u00XX gives the single byte XX, so a file name
-// that is not UTF-8 comes back byte for byte; other escapes give UTF-8.
+// Strings are read as UTF-8 (escapes give the code point's UTF-8 bytes);
+// a name that is not UTF-8 comes back byte for byte from the member that
+// the writer puts beside it, its key with "_hex" after it (NameMember).
 #pragma once
 
 #include <cstdint>
@@ -42,5 +42,9 @@ constexpr int MaxJsonDepth = 32;
 bool CountMember(const JsonValue& object, std::string_view key, uint64_t& out);
 bool TextMember(const JsonValue& object, std::string_view key, std::string& out);
 bool BoolMember(const JsonValue& object, std::string_view key, bool& out);
+// A name the writer wrote with JsonNameMember: the exact bytes of the
+// member `key` + "_hex" (two hex digits a byte) when there is one, else the
+// member `key` as text. False when missing or malformed.
+bool NameMember(const JsonValue& object, std::string_view key, std::string& out);
 
 }  // namespace quillo::parts

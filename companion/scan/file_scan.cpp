@@ -44,6 +44,7 @@ FileScanner::FileScanner(const SigMatcher& matcher, size_t pieceBytes)
 
 FileScan FileScanner::Scan(const std::string& path) {
   FileScan result;
+  pieceBytesSeen_ = 0;
   ReadOnlyFile file(path);
   if (!file.Ok()) {
     result.problem = file.Problem();
@@ -57,6 +58,7 @@ FileScan FileScanner::Scan(const std::string& path) {
 
 FileScan FileScanner::ScanImage(const uint8_t* image, uint64_t size) {
   FileScan result;
+  pieceBytesSeen_ = 0;
   result.size = size;
   MemorySource source(image, size);
   ScanSource(source, result);
@@ -122,6 +124,8 @@ bool FileScanner::ReadThrough(ByteSource& source, FileScan& result) {
     const uint64_t scanTo = std::min<uint64_t>(scanned + pieceBytes_, windowStart + loaded);
     if (scanTo <= scanned) return true;
     deep_.Scan(window_.data(), windowStart, loaded, scanned, scanTo, result.hits);
+    if (onPiece_) onPiece_(scanTo - scanned);
+    pieceBytesSeen_ += scanTo - scanned;
     scanned = scanTo;
     const uint64_t keepFrom = scanned > margin ? scanned - margin : 0;
     if (keepFrom > windowStart) {

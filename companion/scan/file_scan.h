@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,11 @@ class FileScanner {
   FileScan Scan(const std::string& path);
   // A file image already in memory (read or mapped by the caller).
   FileScan ScanImage(const uint8_t* image, uint64_t size);
+  // Called with the bytes of each piece once it is scanned, on the scanning
+  // thread, so that progress moves inside a big file too. The pieces of one
+  // Scan add up to at most the file's size; PieceBytesSeen tells how much.
+  void OnPiece(std::function<void(uint64_t bytes)> onPiece) { onPiece_ = std::move(onPiece); }
+  uint64_t PieceBytesSeen() const { return pieceBytesSeen_; }
 
  private:
   void ScanSource(ByteSource& source, FileScan& result);
@@ -51,6 +57,8 @@ class FileScanner {
   DeepScan deep_;
   size_t pieceBytes_;
   std::vector<uint8_t> window_;
+  std::function<void(uint64_t)> onPiece_;
+  uint64_t pieceBytesSeen_ = 0;  // in the last scan
 };
 
 }  // namespace quillo::scan

@@ -18,6 +18,14 @@ struct CliRun {
   std::string err;
 };
 
+// The bytes in lowercase hex, as the "_hex" members of JSON output hold them.
+inline std::string HexOf(const std::string& bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char b : bytes) out += std::string{digits[b >> 4], digits[b & 15]};
+  return out;
+}
+
 inline std::string ShellQuoted(const std::string& arg) {
   std::string q = "'";
   for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);

@@ -14,6 +14,7 @@
 namespace {
 
 using quillo::clitest::CliRun;
+using quillo::clitest::HexOf;
 using quillo::dbtest::TempFolder;
 
 struct Entry {
@@ -158,7 +159,7 @@ const std::vector<Entry> CorpusOld = {TinyEp, TinyCode, RelinkEp, Body};
 const char* const TinyFiles[] = {"tiny64.exe", "tiny_a.exe", "tiny_b.exe", "tiny_c.dll"};  // in walk order
 
 std::string CorpusSummary(int changedFiles, int lost, int gained, const std::vector<std::string>& unidentified) {
-  std::string text = "corpus: 8 files scanned (7 PE, 1 not PE, 0 named on standard error); " +
+  std::string text = "corpus: 8 files scanned (7 PE, 1 not PE, 0 could not be scanned); 0 named on standard error; " +
                      std::to_string(changedFiles) + (changedFiles == 1 ? " file" : " files") +
                      " with names changed: " + std::to_string(lost) + " lost, " + std::to_string(gained) +
                      " gained\n";
@@ -243,7 +244,7 @@ TEST_F(DiffCorpus, SaysOnStandardErrorWhatCannotTakePart) {
                          newDb + "' lists them\n"
                          "quillo diff: '" + cut + "': truncated: the DOS header is cut short\n");
   EXPECT_NE(run.out.find(Lost("tiny_a.exe", "Mz") + Lost("tiny_a.exe", "Tiny EP") +
-                         "corpus: 2 files scanned (1 PE, 0 not PE, 1 named on standard error); "
+                         "corpus: 2 files scanned (1 PE, 0 not PE, 1 could not be scanned); 1 named on standard error; "
                          "1 file with names changed: 2 lost, 0 gained\n"),
             std::string::npos)
       << run.out;
@@ -273,6 +274,7 @@ TEST_F(DiffCorpus, GainsFromNothingWhatAScanFinds) {
 
 std::string JsonQuoted(const std::string& plain) { return "\"" + plain + "\""; }
 
+
 // JSON is one strict document whatever the names hold: file and entry names
 // that are not UTF-8, quotes, backslashes and control characters.
 TEST_F(DiffCorpus, WritesStrictJson) {
@@ -283,12 +285,14 @@ TEST_F(DiffCorpus, WritesStrictJson) {
   const CliRun run = Quillo(
       {"diff", oldDb, newDb, "--format", "json", "--corpus", File(latin1), File("tiny_b.exe"), File("tiny_c.dll")});
   EXPECT_EQ(run.status, 1) << run.err;
-  const std::string cafe = "      {\"file\": \"" + corpus_ + "/caf\\u00e9.exe\", ";
+  const std::string cafe = "      {\"file\": \"" + corpus_ + "/caf\\ufffd.exe\", \"file_hex\": \"" +
+                           HexOf(corpus_ + "/caf\xE9.exe") + "\", ";
   const std::string tinyB = JsonQuoted(File("tiny_b.exe")), tinyC = JsonQuoted(File("tiny_c.dll"));
   EXPECT_EQ(run.out,
             "{\n  \"changes\": [\n"
             "    {\"change\": \"removed\", \"name\": \"Tiny EP\", \"old_line\": 1},\n"
-            "    {\"change\": \"removed\", \"name\": \"Tab\\u0009here \\\"q\\\" \\\\ \\u00ff\", \"old_line\": 5},\n"
+            "    {\"change\": \"removed\", \"name\": \"Tab\\u0009here \\\"q\\\" \\\\ \\ufffd\", "
+            "\"name_hex\": \"" + HexOf("Tab\there \"q\" \\ \xFF") + "\", \"old_line\": 5},\n"
             "    {\"change\": \"added\", \"name\": \"Tiny EP \xC3\xA9\", \"new_line\": 1}\n  ],\n"
             "  \"totals\": {\"added\": 1, \"removed\": 2, \"renamed\": 0, \"changed\": 0, \"unchanged\": 0},\n"
             "  \"corpus\": {\n    \"files\": [\n" +
@@ -297,7 +301,8 @@ TEST_F(DiffCorpus, WritesStrictJson) {
                 "      {\"file\": " + tinyB + ", \"change\": \"lost\", \"name\": \"Tiny EP\"},\n" +
                 "      {\"file\": " + tinyC + ", \"change\": \"lost\", \"name\": \"Tiny EP\"}\n" +
                 "    ],\n"
-                "    \"files_scanned\": 3, \"pe_files\": 3, \"not_pe_files\": 0, \"files_named_on_stderr\": 0,\n"
+                "    \"files_scanned\": 3, \"pe_files\": 3, \"not_pe_files\": 0, \"files_not_scanned\": 0, "
+                "\"files_named_on_stderr\": 0,\n"
                 "    \"files_changed\": 3, \"names_lost\": 3, \"names_gained\": 1,\n"
                 "    \"unidentified_in_new\": [" + tinyB + ", " + tinyC + "]\n  }\n}\n");
   // Python's reader takes strict UTF-8 and strict JSON only.

@@ -71,7 +71,7 @@ TEST_F(ScanCli, PrintsEveryMatchWithItsOffsetAndASummary) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, dir + "/a.exe\tAt EP\t1024\n" + dir + "/a.exe\tBody\t1536\n");
   EXPECT_NE(run.err.find("database: 3 signatures (1 ep_only, 2 anywhere, 0 left out)"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("scanned 2 files (1 PE, 1 not PE, 0 named above)"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("scanned 2 files (1 PE, 1 not PE, 0 could not be scanned); 0 named above;"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("2 matches of 2 signatures"), std::string::npos) << run.err;
 
   const CliRun json = Quillo({"scan", db, dir + "/a.exe", "--format", "json", "--threads", "1"});
@@ -219,7 +219,7 @@ TEST_F(ScanCli, NamesBadInputAndGoesOn) {
            "'" + dir + "/cut_header.exe': truncated: the section table runs past the end of the file",
        })
     EXPECT_NE(run.err.find("quillo scan: " + named + "\n"), std::string::npos) << named << "\n" << run.err;
-  EXPECT_NE(run.err.find("scanned 4 files (3 PE, 0 not PE, 6 named above)"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("scanned 4 files (3 PE, 0 not PE, 1 could not be scanned); 6 named above;"), std::string::npos) << run.err;
 
   EXPECT_EQ(Quillo({"scan", db, dir + "/missing"}).status, 2);
   EXPECT_EQ(Quillo({"scan", folder_.File("no_db.txt"), dir}).status, 2);
