@@ -134,7 +134,10 @@ void BM_LintTwoLetters(benchmark::State& state) {
   state.counters["findings"] = static_cast<double>(findings);
 }
 
-void BM_Covers_Indexed(benchmark::State& state) { MeasureCovers(state, FindCovers, IndexedSeconds); }
+void BM_Covers_Indexed(benchmark::State& state) {
+  MeasureCovers(
+      state, [](const std::vector<TCoverCandidate>& sigs) { return FindCovers(sigs); }, IndexedSeconds);
+}
 void BM_Covers_Pairwise(benchmark::State& state) { MeasureCovers(state, dbtest::PairwiseCovers, PairwiseSeconds); }
 
 }  // namespace
