@@ -151,7 +151,9 @@ TEST(Subsumption, TrieOfCellsFindsWhatThePairwiseSearchFinds) {
       const std::vector<TCover> pairwise = dbtest::PairwiseCovers(sigs);
       for (size_t i = 0; i < sigs.size(); ++i) {
         ASSERT_EQ(found[i].by, pairwise[i].by) << "bound " << crowded << ", round " << round << ": " << texts[i];
-        if (pairwise[i].by >= 0) ASSERT_EQ(found[i].offset, pairwise[i].offset) << "bound " << crowded;
+        if (pairwise[i].by >= 0) {
+          ASSERT_EQ(found[i].offset, pairwise[i].offset) << "bound " << crowded;
+        }
       }
     }
   }
