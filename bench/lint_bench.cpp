@@ -4,11 +4,14 @@
 // and LintStore), LintStore alone, and the indexed cover search against the
 // plain pairwise one on the same signatures, and prints the speed-up at the
 // end. Targets: 50,000 signatures linted in at most 2 s, the search at least
-// 100 times faster than the pairwise one.
+// 100 times faster than the pairwise one. Also lints 80,000 entries over a
+// two-letter alphabet, whose four-byte runs are all common (target: at most
+// 5 s).
 //   build/native/lint_bench                                  everything (the pairwise
 //                                                            search of 50,000 takes minutes)
 //   build/native/lint_bench --benchmark_filter='/5000(/|$)'  the small store only
 //   build/native/lint_bench --benchmark_filter=Lint          the lint alone
+//   build/native/lint_bench --benchmark_filter=TwoLetters    the two-letter store only
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -24,6 +27,7 @@
 #include "lint/subsumption.h"
 #include "database/userdb_reader.h"
 #include "database/userdb_writer.h"
+#include "crowded_databases.h"
 #include "database_fixture.h"
 
 using namespace quillo;
@@ -55,7 +59,7 @@ std::vector<TCoverCandidate> SoundCandidates() {
   return sigs;
 }
 
-std::map<int64_t, double> IndexedSeconds, PairwiseSeconds;
+std::map<int64_t, double> IndexedSeconds, PairwiseSeconds, TwoLetterSeconds;
 
 // Processor time of this process: the machines are shared, and the ratio of
 // two searches should not depend on what else runs.
@@ -108,13 +112,39 @@ void MeasureCovers(benchmark::State& state, std::vector<TCover> (*search)(const 
   state.counters["covered"] = static_cast<double>(covered);
 }
 
-void BM_Covers_Indexed(benchmark::State& state) { MeasureCovers(state, FindCovers, IndexedSeconds); }
+void BM_LintTwoLetters(benchmark::State& state) {
+  ResetStore();
+  int32_t n = 0;
+  for (const benchdata::TwoLetterEntry& e : benchdata::TwoLetterEntries(static_cast<int32_t>(state.range(0)))) {
+    TItem& item = Database[static_cast<size_t>(AppendItem())];
+    item.Name = "Two letters " + std::to_string(n++);
+    item.Sig = e.sig;
+    item.EpOnly = e.epOnly;
+  }
+  size_t findings = 0;
+  double total = 0;
+  int64_t runs = 0;
+  for (auto _ : state) {
+    const double start = CpuSeconds();
+    findings = LintStore().size();
+    total += CpuSeconds() - start;
+    ++runs;
+  }
+  TwoLetterSeconds[state.range(0)] = total / static_cast<double>(runs);
+  state.counters["findings"] = static_cast<double>(findings);
+}
+
+void BM_Covers_Indexed(benchmark::State& state) {
+  MeasureCovers(
+      state, [](const std::vector<TCoverCandidate>& sigs) { return FindCovers(sigs); }, IndexedSeconds);
+}
 void BM_Covers_Pairwise(benchmark::State& state) { MeasureCovers(state, dbtest::PairwiseCovers, PairwiseSeconds); }
 
 }  // namespace
 
 BENCHMARK(BM_LintDatabaseFile)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LintStore)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LintTwoLetters)->Arg(80000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Covers_Indexed)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Covers_Pairwise)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -128,5 +158,8 @@ int main(int argc, char** argv) {
       std::printf("cover search on %lld signatures: %.3f s against %.1f s pairwise (processor time), %.0fx faster "
                   "(target: at least 100x)\n",
                   static_cast<long long>(size), IndexedSeconds[size], pairwise, pairwise / IndexedSeconds[size]);
+  for (const auto& [size, seconds] : TwoLetterSeconds)
+    std::printf("lint of %lld entries over two letters: %.2f s (processor time; target: at most 5 s)\n",
+                static_cast<long long>(size), seconds);
   return 0;
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
+
+#include "lint/cover_trie.h"
 
 namespace quillo {
 
@@ -246,39 +249,70 @@ class CoverSearch {
   const Cells& all_;
 };
 
-}  // namespace
-
-std::vector<TCover> FindCovers(const std::vector<TCoverCandidate>& sigs) {
-  const Cells all = ParseAll(sigs);
-  const RunCounts counts(all);
-
-  // One index per kind of run (deep or ep_only, and its length), so that the
-  // few covers indexed by a short run keep their index small.
-  constexpr size_t Kinds = MaxRun + 1;
-  std::array<std::vector<IndexEntry>, 2 * Kinds> entries;
+// The covers, each under its run: in the index of its kind of run, or in a
+// trie when its run is crowded.
+struct CoverStore {
+  static constexpr size_t Kinds = MaxRun + 1;
+  std::array<std::vector<IndexEntry>, 2 * Kinds> entries;  // deep by run length, then ep_only
   uint32_t deepRuns = 0, anchoredRuns = 0;  // bit k: some cover is indexed by a run of k bytes
+  CoverTrie deepTrie{WildCell}, anchoredTrie{WildCell};
+};
+
+void StoreCovers(const std::vector<TCoverCandidate>& sigs, const Cells& all, size_t crowdedKey, CoverStore& store) {
+  const RunCounts counts(all);
+  struct Placed {
+    size_t kind;
+    IndexEntry entry;
+  };
+  std::vector<Placed> placed;
+  std::unordered_map<uint64_t, uint32_t> sharing;  // covers per key
   for (size_t i = 0; i < sigs.size(); ++i) {
     if (!sigs[i].canCover || all.Size(i) == 0) continue;
-    const Anchor anchor = ChooseAnchor(all.Of(i), all.Size(i), counts);
-    if (sigs[i].epOnly) {
-      entries[Kinds + anchor.k].push_back({AnchoredKey(anchor.gram, anchor.k, anchor.at), static_cast<int32_t>(i), anchor.at});
-      anchoredRuns |= 1u << anchor.k;
-    } else {
-      entries[anchor.k].push_back({DeepKey(anchor.gram, anchor.k), static_cast<int32_t>(i), anchor.at});
-      deepRuns |= 1u << anchor.k;
-    }
+    const Anchor a = ChooseAnchor(all.Of(i), all.Size(i), counts);
+    const int32_t sig = static_cast<int32_t>(i);
+    if (sigs[i].epOnly)
+      placed.push_back({CoverStore::Kinds + a.k, {AnchoredKey(a.gram, a.k, a.at), sig, a.at}});
+    else
+      placed.push_back({a.k, {DeepKey(a.gram, a.k), sig, a.at}});
+    ++sharing[placed.back().entry.key];
   }
+  for (const Placed& p : placed) {
+    const size_t i = static_cast<size_t>(p.entry.sig);
+    const bool ep = p.kind >= CoverStore::Kinds;
+    if (sharing[p.entry.key] > crowdedKey) {
+      (ep ? store.anchoredTrie : store.deepTrie).Add(all.Of(i), all.Size(i), p.entry.sig);
+      continue;
+    }
+    store.entries[p.kind].push_back(p.entry);
+    (ep ? store.anchoredRuns : store.deepRuns) |= 1u << (p.kind % CoverStore::Kinds);
+  }
+  store.deepTrie.Finish();
+  store.anchoredTrie.Finish();
+}
+
+}  // namespace
+
+std::vector<TCover> FindCovers(const std::vector<TCoverCandidate>& sigs, size_t crowdedKey) {
+  const Cells all = ParseAll(sigs);
+  CoverStore store;
+  StoreCovers(sigs, all, crowdedKey, store);
+  // One index per kind of run (deep or ep_only, and its length), so that the
+  // few covers indexed by a short run keep their index small.
   std::vector<CoverIndex> indexes;
-  for (std::vector<IndexEntry>& kind : entries) indexes.emplace_back(std::move(kind));
+  for (std::vector<IndexEntry>& kind : store.entries) indexes.emplace_back(std::move(kind));
   const CoverSearch search(sigs, all);
+  const uint32_t deepRuns = store.deepRuns, anchoredRuns = store.anchoredRuns;
+  constexpr size_t Kinds = CoverStore::Kinds;
 
   std::vector<TCover> covers(sigs.size());
   for (size_t i = 0; i < sigs.size(); ++i) {
     const int32_t b = static_cast<int32_t>(i);
     TCover& found = covers[i];
+    const uint16_t* cells = all.Of(i);
+    const uint32_t size = all.Size(i);
     // Deep covers at any offset; ep_only covers only over ep_only signatures, from their start.
     const uint32_t kinds = deepRuns | (sigs[i].epOnly ? anchoredRuns : 0);
-    ForEachRun(all.Of(i), all.Size(i), kinds, [&](uint32_t at, uint32_t k, uint32_t gram) {
+    ForEachRun(cells, size, kinds, [&](uint32_t at, uint32_t k, uint32_t gram) {
       if (deepRuns & (1u << k)) {
         const auto [first, last] = indexes[k].Find(DeepKey(gram, k));
         for (const IndexEntry* e = first; e != last; ++e)
@@ -289,6 +323,12 @@ std::vector<TCover> FindCovers(const std::vector<TCoverCandidate>& sigs) {
         for (const IndexEntry* e = first; e != last; ++e) search.Consider(e->sig, b, 0, found);
       }
     });
+    // Offsets in order, so that a cover is met first at its smallest.
+    if (!store.deepTrie.Empty())
+      for (uint32_t d = 0; d < size; ++d)
+        store.deepTrie.Walk(cells + d, size - d, [&](int32_t a) { search.Consider(a, b, d, found); });
+    if (sigs[i].epOnly && !store.anchoredTrie.Empty())
+      store.anchoredTrie.Walk(cells, size, [&](int32_t a) { search.Consider(a, b, 0, found); });
   }
   return covers;
 }

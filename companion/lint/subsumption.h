@@ -27,6 +27,7 @@
 // at which it covers B.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -45,10 +46,16 @@ struct TCover {
   uint32_t offset = 0;  // where the cover's first cell lies in the covered signature
 };
 
+// How many covers may share the run they are indexed by before they are
+// kept in a trie of their cells instead (a bucket that large would be
+// compared in full with every signature that has the run).
+constexpr size_t DefaultCrowdedKey = 32;
+
 // For every candidate, its most specific cover among the others. Indexed:
-// each signature is looked up by its rarest run of four fixed bytes (or its
+// each cover is looked up by its rarest run of four fixed bytes (or its
 // longest shorter run), so only signatures that share that run are compared
-// in full.
-std::vector<TCover> FindCovers(const std::vector<TCoverCandidate>& sigs);
+// in full; covers whose run more than `crowdedKey` covers share are found
+// by walking a trie of their cells instead.
+std::vector<TCover> FindCovers(const std::vector<TCoverCandidate>& sigs, size_t crowdedKey = DefaultCrowdedKey);
 
 }  // namespace quillo

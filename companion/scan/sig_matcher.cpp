@@ -7,43 +7,6 @@ namespace quillo::scan {
 
 namespace {
 
-// Bytes that fill padding, alignment and tables: poor keys, found everywhere.
-bool IsCommonByte(uint8_t b) { return b == 0x00 || b == 0xFF || b == 0x90 || b == 0xCC || b == 0x20; }
-
-struct AtomPlace {
-  size_t offset = 0;
-  size_t length = 0;
-};
-
-// The window of up to `maxLength` fixed bytes that makes the rarest key:
-// longest first, then the fewest common and repeated bytes.
-AtomPlace BestAtom(const uint8_t* values, const uint8_t* masks, size_t size, size_t maxLength) {
-  AtomPlace best;
-  int bestScore = -1;
-  for (size_t start = 0; start < size;) {
-    if (!masks[start]) {
-      ++start;
-      continue;
-    }
-    size_t end = start;
-    while (end < size && masks[end]) ++end;
-    const size_t length = std::min(maxLength, end - start);
-    for (size_t at = start; at + length <= end; ++at) {
-      int score = static_cast<int>(length) * 64;
-      for (size_t i = at; i < at + length; ++i) {
-        if (IsCommonByte(values[i])) score -= 8;
-        if (i > at && values[i] == values[i - 1]) score -= 4;
-      }
-      if (score > bestScore) {
-        bestScore = score;
-        best = {at, length};
-      }
-    }
-    start = end;
-  }
-  return best;
-}
-
 // Compressed lists: `at[k]` .. `at[k+1]` index `items` for key k.
 void FillBuckets(const std::vector<std::pair<uint32_t, uint32_t>>& keyed, size_t keys, std::vector<uint32_t>& items,
                  std::vector<uint32_t>& at) {
@@ -66,7 +29,6 @@ void SigMatcher::Add(std::string_view text, bool epOnly) {
   const uint32_t i = static_cast<uint32_t>(places_.size());
   places_.emplace_back();
   epOnly_.push_back(epOnly);
-  atomOffsets_.push_back(0);
   // Read into the scratch room (values, then masks), then kept in the arena.
   const size_t room = MaxPatternBytes(text);
   if (scratch_.size() < 2 * room) scratch_.resize(2 * room);
@@ -79,16 +41,9 @@ void SigMatcher::Add(std::string_view text, bool epOnly) {
     return;
   }
   if (!epOnly) {
-    const AtomPlace atom = BestAtom(values, masks, size, std::max<size_t>(atomLength_, 1));
-    const uint32_t id = atoms_.Add(values + atom.offset, atom.length);
-    if (id == AtomIndex::Full) {
-      leftOut_.push_back({i, PatternFault::TooMany});
-      return;
-    }
     ++deepSigs_;
     longestDeep_ = std::max(longestDeep_, size);
-    atomOfSig_.push_back({id, i});
-    atomOffsets_[i] = static_cast<uint32_t>(atom.offset);
+    deepList_.push_back(i);
   } else {
     ++epSigs_;
     longestEp_ = std::max(longestEp_, size);
@@ -100,15 +55,42 @@ void SigMatcher::Add(std::string_view text, bool epOnly) {
 }
 
 void SigMatcher::Build() {
-  atoms_.Build();
-  std::vector<uint32_t> sigsByAtom;
-  FillBuckets(atomOfSig_, atoms_.AtomCount(), sigsByAtom, anchorsAt_);
-  anchors_.reserve(sigsByAtom.size());
-  for (uint32_t sig : sigsByAtom) anchors_.push_back({sig, atomOffsets_[sig]});
-  atomOfSig_ = {};
-  atomOffsets_ = {};
-  scratch_ = {};
+  IndexDeepSigs();
   IndexEpSigs();
+  scratch_ = {};
+}
+
+void SigMatcher::IndexDeepSigs() {
+  std::vector<PatternPlace> deep;
+  deep.reserve(deepList_.size());
+  for (const uint32_t sig : deepList_) deep.push_back(places_[sig]);
+  const std::vector<AtomPlace> chosen = ChooseAtoms(deep, std::max<size_t>(atomLength_, 1));
+  std::vector<std::pair<uint32_t, uint32_t>> atomOfSig;  // (atom id, index in deepList_)
+  for (uint32_t k = 0; k < deepList_.size(); ++k) {
+    const uint32_t sig = deepList_[k];
+    const uint32_t id = atoms_.Add(places_[sig].Values() + chosen[k].offset, chosen[k].length);
+    if (id == AtomIndex::Full) {
+      leftOut_.push_back({sig, PatternFault::TooMany});
+      places_[sig].size = 0;
+      --deepSigs_;
+      continue;
+    }
+    atomOfSig.push_back({id, k});
+  }
+  std::stable_sort(leftOut_.begin(), leftOut_.end(),
+                   [](const LeftOutSig& x, const LeftOutSig& y) { return x.sig < y.sig; });
+  atoms_.Build();
+  std::vector<uint32_t> byAtom, at;
+  FillBuckets(atomOfSig, atoms_.AtomCount(), byAtom, at);
+  anchorRoots_.resize(atoms_.AtomCount());
+  std::vector<AnchorTree::Anchor> group;
+  for (size_t a = 0; a < atoms_.AtomCount(); ++a) {
+    group.clear();
+    for (uint32_t j = at[a]; j < at[a + 1]; ++j)
+      group.push_back({deepList_[byAtom[j]], static_cast<uint32_t>(chosen[byAtom[j]].offset)});
+    anchorRoots_[a] = anchors_.AddGroup(group, places_);
+  }
+  deepList_ = {};
 }
 
 void SigMatcher::IndexEpSigs() {
@@ -171,8 +153,8 @@ void SigMatcher::MatchEntryPoint(const uint8_t* bytes, size_t count, uint64_t ep
 }
 
 size_t SigMatcher::MemoryBytes() const {
-  size_t bytes = atoms_.MemoryBytes() + anchors_.capacity() * sizeof(Anchor) +
-                 (anchorsAt_.capacity() + epByPair_.capacity() + epPairAt_.capacity() + epByByte_.capacity() +
+  size_t bytes = atoms_.MemoryBytes() + anchors_.MemoryBytes() +
+                 (anchorRoots_.capacity() + epByPair_.capacity() + epPairAt_.capacity() + epByByte_.capacity() +
                   epByteAt_.capacity() + epAlways_.capacity()) *
                      sizeof(uint32_t) +
                  (epPairHeads_.capacity() + epByteHeads_.capacity() + epAlwaysHeads_.capacity()) * sizeof(EpHead);
@@ -211,21 +193,32 @@ void DeepScan::Scan(const uint8_t* window, uint64_t windowStart, size_t windowSi
     if (!(entry & AtomIndex::HitBit)) continue;
     // Atoms end at the byte just read: check each signature keyed on them.
     const uint64_t atomEnd = windowStart + static_cast<uint64_t>(p - window);
-    for (const uint32_t* a = atoms.AtomsBegin(entry); a != atoms.AtomsEnd(entry); ++a) {
-      const uint64_t atomStart = atomEnd - atoms.AtomLength(*a);
-      const auto* anchor = matcher_.anchors_.data() + matcher_.anchorsAt_[*a];
-      const auto* anchorsEnd = matcher_.anchors_.data() + matcher_.anchorsAt_[*a + 1];
-      for (; anchor != anchorsEnd; ++anchor) {
-        if (hitInFile_[anchor->sig] == file_ || atomStart < anchor->atomOffset) continue;
-        const uint64_t start = atomStart - anchor->atomOffset;
-        if (start < windowStart || start + matcher_.PatternSize(anchor->sig) > windowEnd) continue;
-        if (!matcher_.MatchesAt(anchor->sig, window + (start - windowStart))) continue;
-        hitInFile_[anchor->sig] = file_;
-        out.push_back({anchor->sig, start});
-      }
-    }
+    for (const uint32_t* a = atoms.AtomsBegin(entry); a != atoms.AtomsEnd(entry); ++a)
+      CheckAtom(*a, atomEnd - atoms.AtomLength(*a), window, windowStart, windowEnd, out);
   }
   entry_ = entry;
+}
+
+void DeepScan::CheckAtom(uint32_t atom, uint64_t atomStart, const uint8_t* window, uint64_t windowStart,
+                         uint64_t windowEnd, std::vector<SigHit>& out) {
+  const AnchorTree& tree = matcher_.anchors_;
+  const AnchorTree::Node* node = &tree.NodeAt(matcher_.anchorRoots_[atom]);
+  while (node) {
+    for (const AnchorTree::Anchor* anchor = tree.AnchorsBegin(*node); anchor != tree.AnchorsEnd(*node); ++anchor) {
+      if (hitInFile_[anchor->sig] == file_ || atomStart < anchor->atomOffset) continue;
+      const uint64_t start = atomStart - anchor->atomOffset;
+      if (start < windowStart || start + matcher_.PatternSize(anchor->sig) > windowEnd) continue;
+      if (!matcher_.MatchesAt(anchor->sig, window + (start - windowStart))) continue;
+      hitInFile_[anchor->sig] = file_;
+      out.push_back({anchor->sig, start});
+    }
+    if (node->split == AnchorTree::NoSplit) return;
+    // The signatures below have a fixed byte there: one that lies outside
+    // the window puts their whole match outside it too.
+    const int64_t place = static_cast<int64_t>(atomStart) + node->split;
+    if (place < static_cast<int64_t>(windowStart) || place >= static_cast<int64_t>(windowEnd)) return;
+    node = tree.ChildFor(*node, window[static_cast<uint64_t>(place) - windowStart]);
+  }
 }
 
 }  // namespace quillo::scan

@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "scan/anchor_tree.h"
+#include "scan/atom_choice.h"
 #include "scan/atom_index.h"
 #include "scan/byte_arena.h"
 #include "scan/sig_pattern.h"
@@ -46,7 +48,8 @@ struct LeftOutSig {
 
 // The most fixed bytes that the deep index keys on, measured with
 // bench/scan_engine_bench.cpp: longer atoms give fewer false candidates but
-// a table that stays less in the cache (3 scanned fastest).
+// a table that stays less in the cache (3 scanned fastest). Which bytes of a
+// signature are its atom is chosen at Build, knowing the whole database.
 constexpr size_t DefaultAtomLength = 3;
 
 class SigMatcher {
@@ -80,15 +83,7 @@ class SigMatcher {
 
  private:
   friend class DeepScan;
-  struct Anchor {  // a deep signature keyed on one atom
-    uint32_t sig;
-    uint32_t atomOffset;  // where the atom starts inside the signature
-  };
-  // A signature's bytes in patternBytes_: its values, then as many masks.
-  struct PatternPlace {
-    const uint8_t* bytes = nullptr;
-    size_t size = 0;  // 0 when left out
-  };
+  void IndexDeepSigs();
   void IndexEpSigs();
   size_t PatternSize(uint32_t sig) const { return places_[sig].size; }
   bool MatchesAt(uint32_t sig, const uint8_t* data) const {
@@ -96,13 +91,11 @@ class SigMatcher {
     return MaskedEqual(p.bytes, p.bytes + p.size, p.size, data);
   }
 
-  std::vector<PatternPlace> places_;  // per signature
+  std::vector<PatternPlace> places_;  // per signature, in patternBytes_
   ByteArena patternBytes_;
   size_t atomLength_ = DefaultAtomLength;
   std::vector<uint8_t> scratch_;  // the text being added, read
-  // While adding: the atom id of each deep signature, and where it starts.
-  std::vector<std::pair<uint32_t, uint32_t>> atomOfSig_;  // (atom id, sig)
-  std::vector<uint32_t> atomOffsets_;                    // per signature
+  std::vector<uint32_t> deepList_;  // while adding: the deep signatures
   std::vector<bool> epOnly_;
   std::vector<LeftOutSig> leftOut_;
   size_t epSigs_ = 0, deepSigs_ = 0, longestEp_ = 0, longestDeep_ = 0;
@@ -122,8 +115,8 @@ class SigMatcher {
   std::vector<EpHead> HeadsOf(const std::vector<uint32_t>& sigs) const;
 
   AtomIndex atoms_;
-  std::vector<Anchor> anchors_;
-  std::vector<uint32_t> anchorsAt_;  // per atom id: its anchors in anchors_ (+1 end)
+  AnchorTree anchors_;
+  std::vector<uint32_t> anchorRoots_;  // per atom id: the root of its signatures in anchors_
 };
 
 // Deep scanning of one file at a time, whole or in pieces; one per thread.
@@ -141,6 +134,10 @@ class DeepScan {
             std::vector<SigHit>& out);
 
  private:
+  // Verifies the signatures keyed on an atom that starts at `atomStart`.
+  void CheckAtom(uint32_t atom, uint64_t atomStart, const uint8_t* window, uint64_t windowStart, uint64_t windowEnd,
+                 std::vector<SigHit>& out);
+
   const SigMatcher& matcher_;
   uint32_t entry_ = AtomIndex::Start;
   uint32_t file_ = 0;

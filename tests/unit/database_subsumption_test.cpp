@@ -138,5 +138,26 @@ TEST(Subsumption, IndexedSearchFindsWhatThePairwiseSearchFinds) {
   EXPECT_GT(covered, 2000u);  // the databases really were full of covers
 }
 
+// The same databases with the bound on crowded runs set low, so that many or
+// all covers are found through the trie of cells instead of the run index.
+TEST(Subsumption, TrieOfCellsFindsWhatThePairwiseSearchFinds) {
+  std::mt19937 random(20240612);
+  for (const size_t crowded : {size_t{0}, size_t{2}, size_t{5}}) {
+    for (int round = 0; round < 60; ++round) {
+      const std::vector<std::string> texts = RandomSigs(random, 5 + random() % 120);
+      std::vector<TCoverCandidate> sigs;
+      for (const std::string& t : texts) sigs.push_back({t, random() % 3 == 0, random() % 8 != 0});
+      const std::vector<TCover> found = FindCovers(sigs, crowded);
+      const std::vector<TCover> pairwise = dbtest::PairwiseCovers(sigs);
+      for (size_t i = 0; i < sigs.size(); ++i) {
+        ASSERT_EQ(found[i].by, pairwise[i].by) << "bound " << crowded << ", round " << round << ": " << texts[i];
+        if (pairwise[i].by >= 0) {
+          ASSERT_EQ(found[i].offset, pairwise[i].offset) << "bound " << crowded;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillo

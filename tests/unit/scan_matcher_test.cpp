@@ -143,6 +143,43 @@ TEST(SigMatcher, FindsWhatAPlainSearchFindsInPiecesOfAnySize) {
   }
 }
 
+// Families of deep signatures that share their start (the usual function
+// prologue) and differ in few bytes over a small alphabet, so that many
+// share every key they could have: however the matcher groups them, a file
+// of prologues gives exactly what a plain search gives.
+TEST(SigMatcher, SignaturesThatShareTheirStartAreEachFound) {
+  std::mt19937 random(17);
+  static const char* const tails[] = {"??", "01", "A1", "01", "A1"};
+  for (int round = 0; round < 8; ++round) {
+    std::vector<std::string> texts;
+    std::vector<SigPattern> patterns;
+    while (texts.size() < 250) {
+      std::string text = round % 2 ? "55 8B EC" : "55 ?? EC";
+      const int n = 1 + static_cast<int>(random() % 10);
+      for (int k = 0; k < n; ++k) text += std::string(" ") + tails[random() % 5];
+      SigPattern p;
+      ASSERT_EQ(ParseSigPattern(text, p), PatternFault::None);
+      texts.push_back(text);
+      patterns.push_back(p);
+    }
+    std::vector<ScanSig> sigs;
+    for (const std::string& t : texts) sigs.push_back({t, false});
+    const SigMatcher m(sigs, 1 + round % 4);
+    std::vector<uint8_t> image = quillo::testpe::PeImage{}.Build();
+    image.resize(0x200);
+    while (image.size() < 4000) {
+      for (const uint8_t b : {0x55, 0x8B, 0xEC}) image.push_back(b);
+      for (int k = random() % 12; k > 0; --k) image.push_back(random() % 2 ? 0x01 : 0xA1);
+    }
+    const std::vector<SigHit> expected = PlainSearch(patterns, image);
+    for (size_t piece : {size_t{1}, size_t{64}, size_t{1} << 20}) {
+      FileScanner scanner(m, piece);
+      EXPECT_EQ(scanner.ScanImage(image.data(), image.size()).hits, expected) << "round " << round << ", pieces of "
+                                                                              << piece;
+    }
+  }
+}
+
 // Random entry-point signatures (short and long, masks anywhere, leading
 // ones too) against entry points of every length: the indexed lists and
 // their first-word check find exactly what checking each signature finds.
