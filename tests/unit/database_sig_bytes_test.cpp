@@ -64,7 +64,9 @@ TEST(ReadSigBytes, EveryReaderReadsATextAlike) {
     SCOPED_TRACE('"' + c.text + '"');
     SigBytes bytes;
     EXPECT_EQ(ReadSigBytes(c.text, bytes), c.asItStands);
-    if (c.asItStands != SigFault::None) EXPECT_EQ(bytes.size(), 0u);
+    if (c.asItStands != SigFault::None) {
+      EXPECT_EQ(bytes.size(), 0u);
+    }
     EXPECT_EQ(ReadSigBytes(KeptSigText(c.text), bytes), c.kept);
     EXPECT_EQ(PairsOf(bytes), c.keptBytes);
     SigBytes normal;
