@@ -59,7 +59,7 @@ int RunCheck(const Args& args) {
     if (item.Name.empty()) continue;
     const int code = DodgyCode(item.Sig);
     const std::string verdict =
-        code != 0 ? std::string("dodgy: ") + DodgyReasons[code] : std::to_string(item.Rating);
+        code != SoundSig ? std::string("dodgy: ") + DodgyReasons[code] : std::to_string(item.Rating);
     std::printf("%s\t%s\t%s\n", Escaped(item.Name).c_str(), item.EpOnly ? "true" : "false", verdict.c_str());
   }
   RecountNeeded = true;

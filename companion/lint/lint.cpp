@@ -166,7 +166,7 @@ std::vector<TLintFinding> LintStore() {
   for (int32_t i = 0; i < ItemCount; ++i) {
     const TItem& item = Slot(i);
     if (TrimSpaces(item.Name).empty()) continue;
-    if (const int code = DodgyCode(item.Sig); code != 0) {
+    if (const int code = DodgyCode(item.Sig); code != SoundSig) {
       findings.push_back({LintKind::Dodgy, i, -1, 0, code});
     } else {
       sound.push_back(i);

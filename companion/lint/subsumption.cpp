@@ -6,6 +6,8 @@
 
 #include "lint/cover_trie.h"
 
+#include "database/sig_bytes.h"
+
 namespace quillo {
 
 namespace {
@@ -23,48 +25,15 @@ struct Cells {
   const uint16_t* Of(size_t i) const { return cells.data() + start[i]; }
 };
 
-// Per character of a signature text: 0-15 a hex digit, or one of these.
-enum : uint8_t { MaskChar = 16, SpaceChar = 17, BadChar = 18 };
-
-constexpr std::array<uint8_t, 256> MakeCharValues() {
-  std::array<uint8_t, 256> values{};
-  for (int c = 0; c < 256; ++c) values[c] = BadChar;
-  for (int c = '0'; c <= '9'; ++c) values[c] = static_cast<uint8_t>(c - '0');
-  for (int c = 'A'; c <= 'F'; ++c) values[c] = values[c + 0x20] = static_cast<uint8_t>(c - 'A' + 10);
-  values['?'] = MaskChar;
-  values[' '] = SpaceChar;
-  return values;
-}
-constexpr auto CharValues = MakeCharValues();
-
-// Appends the cells of a signature text; appends nothing when the text is
-// not pairs of hex digits and ?? (spaces between pairs ignored).
-uint32_t AppendCells(std::string_view sig, std::vector<uint16_t>& cells) {
-  const size_t before = cells.size();
+// Appends the cells of a signature text as it stands; appends nothing when
+// it gives no bytes or no fixed byte. `scratch` is reused from text to text.
+uint32_t AppendCells(std::string_view sig, SigBytes& scratch, std::vector<uint16_t>& cells) {
+  if (ReadSigBytes(sig, scratch) != SigFault::None) return 0;
   uint32_t fixed = 0;
-  int first = -1;  // the pending first character of a pair, by CharValues
-  for (const char c : sig) {
-    const uint8_t v = CharValues[static_cast<unsigned char>(c)];
-    if (v == SpaceChar) continue;
-    if (first < 0) {
-      first = v;
-      if (v == BadChar) break;
-      continue;
-    }
-    if (first < 16 && v < 16) {
-      cells.push_back(static_cast<uint16_t>(first << 4 | v));
-      ++fixed;
-    } else if (first == MaskChar && v == MaskChar) {
-      cells.push_back(WildCell);
-    } else {
-      first = BadChar;
-      break;
-    }
-    first = -1;
-  }
-  if (first != -1 || fixed == 0) {  // a malformed pair, a lone last character, or nothing fixed
-    cells.resize(before);
-    return 0;
+  for (size_t i = 0; i < scratch.size(); ++i) {
+    const bool isFixed = scratch.IsFixed(i);
+    cells.push_back(isFixed ? scratch.values[i] : WildCell);
+    fixed += isFixed;
   }
   return fixed;
 }
@@ -76,9 +45,10 @@ Cells ParseAll(const std::vector<TCoverCandidate>& sigs) {
   size_t chars = 0;
   for (const TCoverCandidate& s : sigs) chars += s.sig.size();
   all.cells.reserve(chars / 3 + sigs.size());
+  SigBytes scratch;
   for (const TCoverCandidate& s : sigs) {
     all.start.push_back(static_cast<uint32_t>(all.cells.size()));
-    all.fixed.push_back(AppendCells(s.sig, all.cells));
+    all.fixed.push_back(AppendCells(s.sig, scratch, all.cells));
   }
   all.start.push_back(static_cast<uint32_t>(all.cells.size()));
   return all;

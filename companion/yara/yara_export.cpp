@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "scan/sig_pattern.h"
+#include "database/sig_bytes.h"
 
 namespace quillo::yara {
 
@@ -24,7 +24,7 @@ constexpr size_t MaxIdentifier = 120;  // YARA allows 128; room for a number
 
 bool IsWordChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; }
 
-std::string HexText(const scan::SigPattern& p, size_t from) {
+std::string HexText(const SigBytes& p, size_t from) {
   static const char hex[] = "0123456789ABCDEF";
   std::string text;
   for (size_t i = from; i < p.size(); ++i) {
@@ -83,10 +83,10 @@ ExportResult ExportRules(const std::vector<ExportSig>& sigs, const std::string& 
   bool needsPe = false;
   std::unordered_set<std::string> taken;
   for (const ExportSig& s : sigs) {
-    scan::SigPattern p;
-    const scan::PatternFault fault = scan::ParseSigPattern(s.sig, p);
-    if (fault != scan::PatternFault::None) {
-      result.losses.push_back({s.name, std::string("no rule: ") + scan::PatternFaultText(fault) + " (it matches nothing)"});
+    SigBytes p;
+    const SigFault fault = ReadSigBytes(KeptSigText(s.sig), p);
+    if (fault != SigFault::None) {
+      result.losses.push_back({s.name, std::string("no rule: ") + SigFaultText(fault) + " (it matches nothing)"});
       continue;
     }
     const size_t lead = p.LeadingMasks();

@@ -95,7 +95,7 @@ void RemoveDodgy() {
     if (!IsNamed(i)) continue;
     TItem& item = Database[static_cast<size_t>(i)];
     const int code = DodgyCode(item.Sig);
-    if (code == 0) continue;
+    if (code == SoundSig) continue;
     ++removed;
     report += '\t';
     report += item.Name;

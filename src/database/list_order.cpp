@@ -7,11 +7,11 @@
 
 namespace quillo {
 
-uint8_t SortColumn = 0;
+uint8_t SortColumn = NameColumn;
 
 const char* SortColumnLabel(uint8_t column) {
-  static const char* const labels[] = {"Name", "Signature", "EP Only", "Rating"};
-  return column < 4 ? labels[column] : "";
+  static const char* const labels[ColumnCount] = {"Name", "Signature", "EP Only", "Rating"};
+  return column < ColumnCount ? labels[column] : "";
 }
 
 namespace {
@@ -22,10 +22,10 @@ const TItem& Slot(int32_t slot) { return Database[static_cast<size_t>(slot)]; }
 // ignoring case, EP-only entries first, higher ratings first.
 std::vector<int32_t> SortedSlots() {
   switch (SortColumn) {
-    case 0: return OrderByTextNoCase(ItemCount, [](int32_t s) { return std::string_view(Slot(s).Name); });
-    case 1: return OrderByTextNoCase(ItemCount, [](int32_t s) { return std::string_view(Slot(s).Sig); });
-    case 2: return OrderByNumber(ItemCount, [](int32_t s) { return int64_t{Slot(s).EpOnly ? 0 : 1}; });
-    case 3: return OrderByNumber(ItemCount, [](int32_t s) { return -int64_t{Slot(s).Rating}; });
+    case NameColumn: return OrderByTextNoCase(ItemCount, [](int32_t s) { return std::string_view(Slot(s).Name); });
+    case SigColumn: return OrderByTextNoCase(ItemCount, [](int32_t s) { return std::string_view(Slot(s).Sig); });
+    case EpColumn: return OrderByNumber(ItemCount, [](int32_t s) { return int64_t{Slot(s).EpOnly ? 0 : 1}; });
+    case RatingColumn: return OrderByNumber(ItemCount, [](int32_t s) { return -int64_t{Slot(s).Rating}; });
     default: return {};
   }
 }

@@ -7,7 +7,11 @@
 
 namespace quillo {
 
-// The column the store is sorted by: 0 name, 1 signature, 2 EP-only, 3 rating.
+// The signature list's columns, left to right; the store sorts by the same
+// numbers.
+enum ListColumn { NameColumn = 0, SigColumn = 1, EpColumn = 2, RatingColumn = 3, ColumnCount = 4 };
+
+// The column the store is sorted by.
 extern uint8_t SortColumn;
 
 // "Name", "Signature", "EP Only", "Rating" (empty for any other column).

@@ -1,10 +1,10 @@
 #include "database/rating.h"
 
-#include <array>
+#include "database/sig_bytes.h"
 
 namespace quillo {
 
-const char* const DodgyReasons[8] = {
+const char* const DodgyReasons[DodgyCodeCount] = {
     "",
     "Empty Sig!",
     "Odd number of masked bytes!",
@@ -17,52 +17,37 @@ const char* const DodgyReasons[8] = {
 
 namespace {
 
-// Character classes for the one pass over a signature text: every character
-// but the space is kept; "?" is a mask; anything but 0-9, A-F, a-f, "?" and
-// the space is bad.
-enum : uint8_t { Kept = 1, Mask = 2, Bad = 4 };
-
-constexpr std::array<uint8_t, 256> MakeClassTable() {
-  std::array<uint8_t, 256> t{};
-  for (int c = 0; c < 256; ++c) {
-    const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-    t[c] = c == ' ' ? 0 : c == '?' ? (Kept | Mask) : hex ? Kept : (Kept | Bad);
-  }
-  return t;
-}
-constexpr auto CharClass = MakeClassTable();
-
 // What the rules look at, with the spaces left out; nothing is allocated.
 struct SigShape {
   size_t length = 0;           // characters other than spaces
   size_t masks = 0;            // question marks
   bool badChar = false;        // a character outside 0-9, A-F (any case), '?'
-  bool oddAfterAPair = false;  // the running mask count was odd after some pair
+  bool halfMaskedPair = false;  // a pair held exactly one '?'
 };
 
 SigShape ShapeOf(std::string_view text) {
-  // Every drawn row and every recount runs this over a whole signature.
-  // A pair with exactly one mask is the first point where the running mask
-  // count turns odd. (The last, single character needs no test: the count
-  // after it is the total, which is only looked at when even.)
+  // Every drawn row and every recount runs this over a whole signature, as
+  // it stands: trailing masks count.
   SigShape s;
-  uint32_t classes = 0;
-  uint32_t pairMasks = 0;  // masks in the pair being read, mod 2
-  uint32_t oddPair = 0;
-  for (const char c : text) {
-    const uint32_t k = CharClass[static_cast<unsigned char>(c)];
-    if (k == 0) continue;  // a space
-    classes |= k;
-    const uint32_t mask = (k & Mask) >> 1;
-    s.masks += mask;
-    pairMasks ^= mask;
-    if (++s.length % 2 == 0) {
-      oddPair |= pairMasks;
-      pairMasks = 0;
-    }
-  }
-  s.badChar = (classes & Bad) != 0;
-  s.oddAfterAPair = oddPair != 0;
+  const auto add = [&s](uint8_t kind) {
+    s.masks += kind == SigMaskChar;
+    s.badChar |= kind == SigBadChar;
+  };
+  ForEachSigPair(
+      text,
+      [&](char a, char b) {
+        const uint8_t first = SigCharKind(a);
+        const uint8_t second = SigCharKind(b);
+        add(first);
+        add(second);
+        s.halfMaskedPair |= (first == SigMaskChar) != (second == SigMaskChar);
+        s.length += 2;
+        return true;
+      },
+      [&](char c) {
+        add(SigCharKind(c));
+        ++s.length;
+      });
   return s;
 }
 
@@ -70,23 +55,23 @@ int CodeOf(const SigShape& s) {
   size_t k = s.masks;
   if (s.masks % 2 == 1) {
     k = 1;
-  } else if (s.masks > 0 && s.oddAfterAPair) {
-    return 6;  // a pair holding exactly one '?'
+  } else if (s.masks > 0 && s.halfMaskedPair) {
+    return WrongMasks;
   }
-  if (s.length > 0 && k == s.length) return 7;
-  if (s.length == 0) return 1;
-  if (s.masks % 2 == 1) return 2;
-  if (s.length % 2 == 1) return 3;
-  if (s.length < 16) return 4;
-  if (s.badChar) return 5;
-  return 0;
+  if (s.length > 0 && k == s.length) return AllMasked;
+  if (s.length == 0) return EmptySig;
+  if (s.masks % 2 == 1) return OddMaskCount;
+  if (s.length % 2 == 1) return OddLength;
+  if (s.length < 16) return ShortSig;
+  if (s.badChar) return BadChars;
+  return SoundSig;
 }
 
 }  // namespace
 
 int DodgyCode(std::string_view text) { return CodeOf(ShapeOf(text)); }
 
-bool IsDodgy(std::string_view text) { return DodgyCode(text) != 0; }
+bool IsDodgy(std::string_view text) { return DodgyCode(text) != SoundSig; }
 
 std::string DodgyReason(std::string_view text) { return DodgyReasons[DodgyCode(text)]; }
 
@@ -95,7 +80,7 @@ int32_t RateSig(std::string_view name, std::string_view sig, bool epOnly) {
   // the texts are read as they are.
   if (name.find_first_not_of(' ') == std::string_view::npos) return -1;
   const SigShape s = ShapeOf(sig);
-  if (CodeOf(s) != 0) return -1;
+  if (CodeOf(s) != SoundSig) return -1;
   const int32_t bytes = static_cast<int32_t>(s.length / 2);
   const int32_t masked = static_cast<int32_t>(s.masks / 2);
   if (bytes <= masked + 1) return 0;

@@ -8,8 +8,22 @@
 
 namespace quillo {
 
-// Reason texts, indexed by code 1..7; index 0 is empty (sound).
-extern const char* const DodgyReasons[8];
+// Why a signature is dodgy; SoundSig when it is not. The rules are tried in
+// their own order (see DodgyCode), not in the order of the codes.
+enum DodgyCodes : int {
+  SoundSig = 0,
+  EmptySig = 1,
+  OddMaskCount = 2,
+  OddLength = 3,
+  ShortSig = 4,
+  BadChars = 5,
+  WrongMasks = 6,
+  AllMasked = 7,
+  DodgyCodeCount = 8,
+};
+
+// Reason texts, indexed by code; the sound code's is empty.
+extern const char* const DodgyReasons[DodgyCodeCount];
 
 int DodgyCode(std::string_view text);
 bool IsDodgy(std::string_view text);

@@ -1,5 +1,6 @@
 #include "database/sigtext.h"
 
+#include "database/sig_bytes.h"
 #include "database/store.h"
 #include "support/text.h"
 
@@ -21,26 +22,27 @@ bool ChunksAgree(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::string FormatSig(std::string_view text) {
-  // Spaces go wherever they are, so the end of the kept text is the last
-  // character that is neither a space nor a trailing mask or zero byte.
-  size_t end = text.size();
-  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '?' || text[end - 1] == '\0')) --end;
+  const std::string_view kept = KeptSigText(text);
   std::string result;
-  if (end == 0) return result;
   // Sized exactly before it is filled: a database holds tens of megabytes of
   // signatures, and memory allocated is memory the load pays for.
   size_t characters = 0;
-  for (size_t i = 0; i < end; ++i) characters += text[i] != ' ';
+  for (const char c : kept) characters += c != ' ';
+  if (characters == 0) return result;
   result.resize(characters + (characters - 1) / 2);  // a space between pairs
   char* out = result.data();
-  size_t kept = 0;  // characters written so far; a pair starts at every even count
-  for (size_t i = 0; i < end; ++i) {
-    const char c = text[i];
-    if (c == ' ') continue;
-    if (kept > 0 && kept % 2 == 0) *out++ = ' ';
+  const auto put = [&out, &result](char c) {
+    if (out != result.data()) *out++ = ' ';
     *out++ = UpperChar(c);
-    ++kept;
-  }
+  };
+  ForEachSigPair(
+      kept,
+      [&](char a, char b) {
+        put(a);
+        *out++ = UpperChar(b);
+        return true;
+      },
+      put);
   return result;
 }
 

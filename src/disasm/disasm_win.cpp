@@ -28,10 +28,9 @@ HWND CloseButton = nullptr;  // file mode's only button
 
 LRESULT CALLBACK DisAsmWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-const WindowRecipe DisAsmRecipe = {"ShowDisAsmWindowClass", DisAsmWndProc, CS_DROPSHADOW | CS_PARENTDC,
+const WindowRecipe DisAsmRecipe = {DisAsmWindowClass, DisAsmWndProc, CS_DROPSHADOW | CS_PARENTDC,
                                    WS_EX_TOOLWINDOW, WS_VISIBLE | WS_SYSMENU, 640, 480};
 constexpr COLORREF Background = RGB(245, 250, 255);
-constexpr COLORREF Border = RGB(224, 223, 227);
 
 enum DisAsmFont { TextFont, ButtonFont, ListFont };
 constexpr DWORD ListStyle = WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
@@ -155,7 +154,7 @@ void DrawDisAsmRow(HDC dc, const RECT& item, UINT index, UINT state, const char*
   const COLORREF fill = marked ? (odd ? RGB(215, 250, 215) : RGB(220, 255, 220))
                                : (odd ? RGB(250, 250, 250) : RGB(255, 255, 255));
   const ScopedBrush brush(CreateSolidBrush(fill));
-  const ScopedPen pen(CreatePen(PS_SOLID, 0, Border));
+  const ScopedPen pen(CreatePen(PS_SOLID, 0, RowBorder));
   const ScopedSelect selectBrush(dc, brush);
   const ScopedSelect selectPen(dc, pen);
   // One pixel up and left, so that neighbouring rows share their border lines.

@@ -8,6 +8,9 @@
 
 namespace quillo {
 
+// The window's class: the editor finds an open one by it.
+inline constexpr char DisAsmWindowClass[] = "ShowDisAsmWindowClass";
+
 // Opens the window and runs its loop until it is closed. Signature mode when
 // `sigText` is not empty (`source` is the signature's name, shown in the
 // title; the window holds an editable copy that Save hands back); file mode

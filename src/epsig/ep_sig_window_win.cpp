@@ -30,7 +30,7 @@ std::string MergedSig;
 
 LRESULT CALLBACK GetEpSigWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-const WindowRecipe EpSigRecipe = {"GetEPSigWindowClass", GetEpSigWndProc, CS_DROPSHADOW | CS_PARENTDC,
+const WindowRecipe EpSigRecipe = {EpSigWindowClass, GetEpSigWndProc, CS_DROPSHADOW | CS_PARENTDC,
                                   WS_EX_TOOLWINDOW, WS_VISIBLE | WS_SYSMENU, 600, 400};
 
 enum EpSigFont { TextFont, ButtonFont };

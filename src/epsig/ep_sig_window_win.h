@@ -8,6 +8,9 @@
 
 namespace quillo {
 
+// The window's class: the editor finds an open one by it.
+inline constexpr char EpSigWindowClass[] = "GetEPSigWindowClass";
+
 // Opens the entry-point signature window; returns the signature it ends
 // with, or the empty text.
 std::string ShowGetEpSig(HWND owner, const std::string& examinedFile);

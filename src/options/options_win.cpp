@@ -34,7 +34,7 @@ const char* const CannotDownload = "Cannot download UserDB .. :(";
 
 LRESULT CALLBACK OptionsWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-const WindowRecipe OptionsRecipe = {"SigEditorOptionsWindowClass", OptionsWndProc, CS_DROPSHADOW | CS_PARENTDC,
+const WindowRecipe OptionsRecipe = {OptionsWindowClass, OptionsWndProc, CS_DROPSHADOW | CS_PARENTDC,
                                     WS_EX_TOOLWINDOW, WS_VISIBLE | WS_SYSMENU, 400, 240};
 
 // The window's state; the handles are valid while it is open.

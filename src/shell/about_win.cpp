@@ -22,7 +22,7 @@ namespace {
 
 LRESULT CALLBACK AboutWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-const WindowRecipe AboutRecipe = {"SigEditorAboutWindowClass", AboutWndProc, CS_PARENTDC | CS_SAVEBITS | CS_DROPSHADOW,
+const WindowRecipe AboutRecipe = {AboutWindowClass, AboutWndProc, CS_PARENTDC | CS_SAVEBITS | CS_DROPSHADOW,
                                   WS_EX_TOOLWINDOW, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 500, 300};
 
 constexpr COLORREF ScrollerBackground = RGB(99, 0, 82);  // also the text layer's transparent colour

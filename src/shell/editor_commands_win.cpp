@@ -39,10 +39,8 @@ struct TSecondaryRow {
   const char* className;
   bool open;
 };
-TSecondaryRow SecondaryWindows[] = {{"SigEditorAboutWindowClass", false},
-                                    {"SigEditorOptionsWindowClass", false},
-                                    {"GetEPSigWindowClass", false},
-                                    {"ShowDisAsmWindowClass", false}};
+TSecondaryRow SecondaryWindows[] = {
+    {AboutWindowClass, false}, {OptionsWindowClass, false}, {EpSigWindowClass, false}, {DisAsmWindowClass, false}};
 
 struct TClassSearch {
   const char* className;

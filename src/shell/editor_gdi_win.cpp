@@ -50,7 +50,7 @@ struct TRowFontKey {
   std::string face;
   int height = 0;
 };
-HFONT ListFont = nullptr;
+ScopedFont ListFont;
 TRowFontKey ListFontKey;
 SIZE SigCell = {0, 0};
 constexpr const char* SigCellProbe = "0123456789ABCDEF?";
@@ -126,7 +126,7 @@ HFONT RowFont(HDC dc, SIZE& sigCell) {
   const int height = static_cast<int>(StrToInt64Or(Options.FontHeight, PaintedFontHeightFallback));
   if (!ListFont || ListFontKey.face != Options.FontName || ListFontKey.height != height) {
     DeleteListFont();
-    ListFont = MakeFont(Options.FontName.c_str(), height);
+    ListFont.reset(MakeFont(Options.FontName.c_str(), height));
     ListFontKey = {Options.FontName, height};
     SigCell = MaxCharExtent(dc, SigCellProbe, ListFont);
   }
@@ -135,8 +135,7 @@ HFONT RowFont(HDC dc, SIZE& sigCell) {
 }
 
 void DeleteListFont() {
-  if (ListFont) DeleteObject(ListFont);
-  ListFont = nullptr;
+  ListFont.reset();
   ListFontKey = {};
 }
 

@@ -4,12 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "database/list_order.h"
 #include "database/store.h"
 
 namespace quillo {
-
-// The list's columns, left to right.
-enum ListColumn { NameColumn = 0, SigColumn = 1, EpColumn = 2, RatingColumn = 3, ColumnCount = 4 };
 
 // "Dodgy!" for a dodgy signature (its Rating left alone); otherwise Rating :=
 // RateSig of the entry and one "*" per point (empty for 0 or less).

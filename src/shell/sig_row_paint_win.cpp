@@ -25,7 +25,6 @@ int ItemHeight = 0;  // the row height last measured
 constexpr int MinRowHeight = 22;
 constexpr int CellPadding = 4;
 constexpr int MarkTextOffset = 30;
-constexpr COLORREF BorderColour = RGB(224, 223, 227);
 constexpr const char* HeightProbe = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz,^";
 
 // Cell colours by [highlighted, odd, even][dodgy].
@@ -95,7 +94,7 @@ void DrawSigRow(HDC dc, const RECT& rect, int row, bool highlighted) {
   const int rowHeight = rect.bottom - rect.top;
   const ScopedSelect pen(dc, GetStockObject(DC_PEN));
   const ScopedSelect brush(dc, GetStockObject(DC_BRUSH));
-  SetDCPenColor(dc, BorderColour);
+  SetDCPenColor(dc, RowBorder);
 
   int left = rect.left;
   for (int column = 0; column < ColumnCount; ++column) {

@@ -112,6 +112,10 @@ bool RunCommand(std::span<const CommandRow> commands, HWND sender);
 // the quit posted again and the loop ends, so every nested loop unwinds.
 void RunWindowLoop(HWND window);
 
+// The lines between the rows of the owner-drawn lists (the signatures, the
+// disassembly).
+constexpr COLORREF RowBorder = RGB(224, 223, 227);
+
 // WM_DRAWITEM of an owner-drawn label: button-face fill, centred text.
 void DrawOwnerLabel(const DRAWITEMSTRUCT* item);
 
