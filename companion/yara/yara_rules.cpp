@@ -92,6 +92,7 @@ class Lexer {
     if (pos_ >= text_.size() || text_[pos_] != '}') return Fault(where + " is not closed (no '}')");
     const size_t end = pos_++;
     if (!why.empty()) return Fault(where + " holds " + why);
+    if (end == start) return Fault(where + " is empty");
     if (end != yaraEnd) return Fault(where + " has a '//' comment over its '}' or a '/*'");
     return true;
   }
