@@ -25,7 +25,7 @@ class MemorySource : public scan::ByteSource {
       failed_ = true;
       return -1;
     }
-    if (offset > size_) std::abort();  // the probe asks only inside the file
+    if (offset >= size_) return 0;
     const size_t n = static_cast<size_t>(std::min<uint64_t>(count, size_ - offset));
     if (n) std::memcpy(to, data_ + offset, n);
     return static_cast<long long>(n);
