@@ -50,6 +50,9 @@ add_test(NAME quillo_cluster
 set_tests_properties(quillo_cluster PROPERTIES TIMEOUT 600)
 add_test(NAME yara_crosscheck
   COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/crosscheck/yara_crosscheck.py $<TARGET_FILE:quillo>)
+# The YARA reader's lexical cases, as Debian's yara reads them.
+add_test(NAME yara_lexical_crosscheck
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/crosscheck/yara_lexical.py)
 
 option(QUILLO_BENCH "Build the benchmarks" ON)
 if(QUILLO_BENCH)

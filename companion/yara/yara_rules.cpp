@@ -5,22 +5,17 @@
 #include <cstring>
 #include <utility>
 
+#include "yara/yara_hex_token.h"
+
 namespace quillo::yara {
 
 namespace {
 
 bool IsWordStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-// What a hex string holds besides comments: digits, masks, jumps,
-// alternatives and blanks.
-bool IsHexStringChar(char c) {
-  return std::isxdigit(static_cast<unsigned char>(c)) || std::isspace(static_cast<unsigned char>(c)) ||
-         (c != '\0' && std::strchr("?~[]-()|", c) != nullptr);
-}
-
 class Lexer {
  public:
-  explicit Lexer(std::string_view text) : text_(text) {}
+  explicit Lexer(std::string_view text) : text_(text), commentEnds_(text) {}
 
   int line() const { return line_; }
   bool AtEnd() {
@@ -61,21 +56,27 @@ class Lexer {
   }
 
   // The body of a hex string, its "{" read: up to the "}", over the
-  // characters and comments a hex string may hold. At another character,
-  // the body runs to a "}" later on that line with no "{" before it (the
-  // importer names the character); without one the string is not closed:
-  // false, with the fault kept, and reading goes on from that character.
+  // characters and comments a hex string may hold. At another character (or
+  // a comment not closed), the body runs to a "}" later on that line with no
+  // "{" before it; without one the string is not closed, and reading goes
+  // on from that character. Either way, and wherever YARA's lexer would end
+  // the string elsewhere, the fault is kept: YARA refuses such a string.
   bool HexBody(std::string& out) {
     const size_t start = pos_;
     const int startLine = line_;
+    const size_t yaraEnd = YaraHexStringEnd(text_, start, commentEnds_);
+    std::string why;
     while (pos_ < text_.size() && text_[pos_] != '}') {
-      if (SkipComment()) continue;
       const char c = text_[pos_];
-      if (IsHexStringChar(c)) {
+      if (IsHexStringChar(c) || text_.compare(pos_, 2, "//") == 0 ||
+          (text_.compare(pos_, 2, "/*") == 0 && commentEnds_.From(pos_ + 2) != std::string_view::npos)) {
+        if (!SkipComment()) ++pos_;
         line_ += c == '\n';
-        ++pos_;
         continue;
       }
+      if (why.empty())
+        why = c == '/' && text_.compare(pos_, 2, "/*") == 0 ? "a comment not closed (no '*/')"
+                                                              : std::string("'") + c + "'";
       const size_t close = text_.find('}', pos_);
       if (close == std::string_view::npos ||
           text_.substr(pos_, close - pos_).find_first_of("\n{") != std::string_view::npos) {
@@ -87,11 +88,13 @@ class Lexer {
       pos_ = close;
     }
     out = std::string(text_.substr(start, pos_ - start));
-    if (pos_ < text_.size() && text_[pos_] == '}') {
-      ++pos_;
-      return true;
-    }
-    return Fault("the hex string on line " + std::to_string(startLine) + " is not closed (no '}')");
+    const std::string where = "the hex string on line " + std::to_string(startLine);
+    if (pos_ >= text_.size() || text_[pos_] != '}') return Fault(where + " is not closed (no '}')");
+    const size_t end = pos_++;
+    if (!why.empty()) return Fault(where + " holds " + why);
+    if (end == start) return Fault(where + " is empty");
+    if (end != yaraEnd) return Fault(where + " has a '//' comment over its '}' or a '/*'");
+    return true;
   }
 
   // The body of a regular expression, its "/" read, up to the closing "/"
@@ -151,7 +154,7 @@ class Lexer {
       return true;
     }
     if (text_.substr(pos_, 2) != "/*") return false;
-    const size_t end = text_.find("*/", pos_ + 2);
+    const size_t end = commentEnds_.From(pos_ + 2);
     if (end == std::string_view::npos && openCommentLine_ == 0) {
       openCommentLine_ = line_;
       openComment_ = text_.substr(pos_);
@@ -166,29 +169,43 @@ class Lexer {
     return false;
   }
 
-  // A quoted text with its escapes undone, returned with its quotes.
+  // A quoted text with its escapes undone, returned with its quotes. YARA
+  // knows \n, \t, \r, \", \\ and \x with two hex digits, and no other.
   std::string QuotedText() {
     std::string out = "\"";
     for (++pos_; pos_ < text_.size() && text_[pos_] != '"' && text_[pos_] != '\n'; ++pos_) {
       char c = text_[pos_];
-      if (c == '\\' && pos_ + 1 < text_.size()) {
-        const char e = text_[++pos_];
-        if (e == 'n') c = '\n';
-        else if (e == 't') c = '\t';
-        else if (e == 'r') c = '\r';
-        else if (e == 'x' && pos_ + 2 < text_.size() && std::isxdigit(static_cast<unsigned char>(text_[pos_ + 1])) &&
-                 std::isxdigit(static_cast<unsigned char>(text_[pos_ + 2]))) {
-          c = static_cast<char>(std::stoi(std::string(text_.substr(pos_ + 1, 2)), nullptr, 16));
-          pos_ += 2;
-        } else {
-          c = e;
-        }
-      }
+      if (c == '\\' && pos_ + 1 < text_.size()) c = Escaped();
       out += c;
     }
     if (pos_ < text_.size() && text_[pos_] == '"') ++pos_;
     else Fault("the text on line " + std::to_string(line_) + " is not closed (no closing '\"')");
     return out + "\"";
+  }
+
+  // The character of the escape at the position's backslash; the position
+  // is left on its last character.
+  char Escaped() {
+    const char e = text_[++pos_];
+    switch (e) {
+      case 'n': return '\n';
+      case 't': return '\t';
+      case 'r': return '\r';
+      case '"':
+      case '\\': return e;
+      default: break;
+    }
+    if (e == 'x' && pos_ + 2 < text_.size() && std::isxdigit(static_cast<unsigned char>(text_[pos_ + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(text_[pos_ + 2]))) {
+      pos_ += 2;
+      return static_cast<char>(std::stoi(std::string(text_.substr(pos_ - 1, 2)), nullptr, 16));
+    }
+    if (e == '\n') {
+      --pos_;  // the line break ends the text
+      return '\\';
+    }
+    Fault("the text on line " + std::to_string(line_) + " has an escape YARA does not know (\\" + e + ")");
+    return e;
   }
 
   std::string_view text_;
@@ -197,6 +214,7 @@ class Lexer {
   std::string fault_;
   int openCommentLine_ = 0;
   std::string_view openComment_;
+  CommentEnds commentEnds_;
 };
 
 bool Fail(const Lexer& lex, const std::string& what, std::string& error) {
@@ -357,6 +375,8 @@ bool ParseTopLevel(Lexer& lex, RuleFile& out, std::string& error) {
     if (word == "import" || word == "include") {
       const std::string path = lex.Next();
       if (path.size() < 2 || path[0] != '"') return Fail(lex, "a quoted name expected after " + word, error);
+      // YARA refuses the file: a name left open or with an unknown escape.
+      if (!lex.TakeFault().empty()) return Fail(lex, "the name after " + word + " is not a text YARA reads", error);
       if (word == "include") out.includes.push_back(path.substr(1, path.size() - 2));
     } else if (word == "global" || word == "private") {
       (word == "global" ? isGlobal : isPrivate) = true;

@@ -38,9 +38,12 @@ struct RuleFile {
 };
 
 // False with `error` ("line N: ...") when the text is not a rules file this
-// reader can follow, or a comment is left open; the rules before the fault
+// reader can follow, a comment is left open, or the name after an import or
+// include is not a text YARA reads; the rules before the fault
 // are kept in `out`, and those after it are named there with a fault. A
-// rule, string or text left open is a fault of its rule: reading goes on,
+// rule, string or text left open, a text with an escape YARA does not know,
+// or a hex string YARA would not read as written, is a fault of its rule
+// (comments, texts and hex strings are read by YARA's lexical rules): reading goes on,
 // and a rule that begins inside a rule left open is read as the next rule.
 bool ParseRules(std::string_view text, RuleFile& out, std::string& error);
 
