@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "database/paired_sig.h"
+
 namespace quillo {
 
 const char* const DodgyReasons[8] = {
@@ -32,20 +34,18 @@ constexpr std::array<uint8_t, 256> MakeClassTable() {
 }
 constexpr auto CharClass = MakeClassTable();
 
-// What the rules look at, with the spaces left out; nothing is allocated.
-struct SigShape {
-  size_t length = 0;           // characters other than spaces
-  size_t masks = 0;            // question marks
-  bool badChar = false;        // a character outside 0-9, A-F (any case), '?'
-  bool oddAfterAPair = false;  // the running mask count was odd after some pair
-};
+}  // namespace
 
+// Nothing is allocated.
 SigShape ShapeOf(std::string_view text) {
   // Every drawn row and every recount runs this over a whole signature.
+  // Stored signatures are in normal form, which the quick road reads eight
+  // bytes at a time; other texts are read here character by character.
   // A pair with exactly one mask is the first point where the running mask
   // count turns odd. (The last, single character needs no test: the count
   // after it is the total, which is only looked at when even.)
   SigShape s;
+  if (PairedShape(text, s)) return s;
   uint32_t classes = 0;
   uint32_t pairMasks = 0;  // masks in the pair being read, mod 2
   uint32_t oddPair = 0;
@@ -66,7 +66,7 @@ SigShape ShapeOf(std::string_view text) {
   return s;
 }
 
-int CodeOf(const SigShape& s) {
+int DodgyCodeOf(const SigShape& s) {
   size_t k = s.masks;
   if (s.masks % 2 == 1) {
     k = 1;
@@ -82,9 +82,7 @@ int CodeOf(const SigShape& s) {
   return 0;
 }
 
-}  // namespace
-
-int DodgyCode(std::string_view text) { return CodeOf(ShapeOf(text)); }
+int DodgyCode(std::string_view text) { return DodgyCodeOf(ShapeOf(text)); }
 
 bool IsDodgy(std::string_view text) { return DodgyCode(text) != 0; }
 
@@ -93,9 +91,11 @@ std::string DodgyReason(std::string_view text) { return DodgyReasons[DodgyCode(t
 int32_t RateSig(std::string_view name, std::string_view sig, bool epOnly) {
   // Trimming and upper-casing change neither the verdict nor the counts, so
   // the texts are read as they are.
-  if (name.find_first_not_of(' ') == std::string_view::npos) return -1;
-  const SigShape s = ShapeOf(sig);
-  if (CodeOf(s) != 0) return -1;
+  return RateShape(ShapeOf(sig), name.find_first_not_of(' ') != std::string_view::npos, epOnly);
+}
+
+int32_t RateShape(const SigShape& s, bool named, bool epOnly) {
+  if (!named || DodgyCodeOf(s) != 0) return -1;
   const int32_t bytes = static_cast<int32_t>(s.length / 2);
   const int32_t masked = static_cast<int32_t>(s.masks / 2);
   if (bytes <= masked + 1) return 0;
