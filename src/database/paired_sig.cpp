@@ -88,8 +88,9 @@ bool TakeBlock(const char* in, char* out, Tally& tally) {
 // pair even and the text sound or bad as it was; its mask, if it is one, is
 // then taken off the count.
 bool TakeRest(const char* in, size_t size, char* out, Tally& tally, size_t& extraMasks) {
+  static const char Filler[Block + 2] = "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 0";
   char block[Block + 1];
-  for (size_t j = 0; j <= Block; ++j) block[j] = j % 3 == 2 ? ' ' : '0';
+  std::memcpy(block, Filler, sizeof block);
   std::memcpy(block, in, size);
   const bool single = size % 3 == 1;
   if (single) block[size] = block[size - 1];
