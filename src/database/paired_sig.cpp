@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+// The vector helpers below are all internal to this file, so how a target
+// without SSE would pass vectors between files concerns none of them.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace quillo {
 
 namespace {
