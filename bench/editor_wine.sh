@@ -43,8 +43,8 @@ for _ in $(seq "$runs"); do
   grep -E "^(editor ready|header click|Find keystroke)" "$run_dir/output.log" >>"$figures"
 done
 QUILLO_BENCH_DB="$database" build/bench-rel/userdb_bench --benchmark_filter='BM_PlainPass|BM_Load$|BM_LoadInFreshProcess' \
-  --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_format=json \
-  >build/editor-wine-native.json 2>/dev/null
+  --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_out=build/editor-wine-native.json --benchmark_out_format=json >/dev/null 2>&1
 
 python3 - "$figures" build/editor-wine-native.json "$runs" <<'EOF'
 import json, re, statistics, sys

@@ -72,7 +72,7 @@ std::vector<int32_t> OrderByTextNoCase(int32_t count, SlotText text) {
     // so that the waits for memory overlap.
     constexpr size_t Ahead = 16;
     for (size_t i = range.begin; i < range.end; ++i) {
-      if (i + Ahead < range.end) __builtin_prefetch(text(keyed[i + Ahead].slot).data() + range.at);
+      if (i + Ahead < range.end) __builtin_prefetch(text(keyed[i + Ahead].slot).data());
       keyed[i] = KeyAt(text(keyed[i].slot), range.at, keyed[i].slot);
     }
     const auto begin = keyed.begin() + static_cast<std::ptrdiff_t>(range.begin);

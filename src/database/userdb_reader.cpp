@@ -119,8 +119,6 @@ std::string_view SignatureLineText(std::string_view trimmed) {
   return rest;
 }
 
-std::string SignatureLineSig(std::string_view trimmed) { return FormatSig(SignatureLineText(trimmed)); }
-
 bool EpOnlyLineFlag(std::string_view trimmed) {
   if (trimmed.find('1') != std::string_view::npos) return true;
   for (size_t i = 0; i + 4 <= trimmed.size(); ++i)
