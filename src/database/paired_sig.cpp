@@ -3,43 +3,20 @@
 #include <cstdint>
 #include <cstring>
 
-// The vector helpers below are all internal to this file, so how a target
-// without SSE would pass vectors between files concerns none of them.
-#pragma GCC diagnostic ignored "-Wpsabi"
+#include "support/byte_lanes.h"
 
 namespace quillo {
 
 namespace {
 
-// Sixteen bytes handled side by side (SSE2 where the target has it, plain
-// code where it has not); a comparison gives 0xFF in each byte where it holds.
-typedef unsigned char Bytes __attribute__((vector_size(16)));
+using lanes::Any;
+using lanes::Bytes;
+using lanes::Load;
+using lanes::Splat;
+using lanes::Where;
+using lanes::Width;
 
-constexpr size_t Width = 16;
 constexpr size_t Block = 3 * Width;  // 16 "XX " groups: the layout's phase repeats every block
-
-Bytes Splat(unsigned char c) { return Bytes{} + c; }
-
-// A comparison's answer (a vector of signed bytes) as bytes.
-template <typename Answer>
-Bytes Where(Answer answer) {
-  Bytes v;
-  static_assert(sizeof answer == sizeof v);
-  std::memcpy(&v, &answer, sizeof v);
-  return v;
-}
-
-bool Any(Bytes v) {
-  uint64_t halves[2];
-  std::memcpy(halves, &v, sizeof halves);
-  return (halves[0] | halves[1]) != 0;
-}
-
-Bytes Load(const char* at) {
-  Bytes v;
-  std::memcpy(&v, at, sizeof v);
-  return v;
-}
 
 // For the bytes at `first` onwards: where the layout puts spaces (phase 2)
 // and where pairs start (phase 0).
