@@ -33,8 +33,9 @@ Phases PhasesFrom(size_t first) {
 }
 const Phases ByPart[3] = {PhasesFrom(0), PhasesFrom(Width), PhasesFrom(2 * Width)};
 
-// The running counts of up to 255 blocks; the masks are counted per byte
-// lane.
+// The running counts of up to MaxBlocks blocks; the masks are counted per
+// byte lane, and a lane gains at most three a block.
+constexpr size_t MaxBlocks = 255 / 3;
 struct Tally {
   Bytes masks{};
   Bytes bad{};
@@ -100,7 +101,7 @@ bool TakePaired(std::string_view in, char* out, SigShape& shape) {
   size_t extraMasks = 0;
   for (size_t i = 0; i < size;) {
     Tally tally;
-    for (size_t blocks = 0; blocks < 255 && i + Block < size; ++blocks, i += Block)
+    for (size_t blocks = 0; blocks < MaxBlocks && i + Block < size; ++blocks, i += Block)
       if (!TakeBlock(in.data() + i, out ? out + i : scratch, tally)) return false;
     if (i + Block >= size) {
       if (!TakeRest(in.data() + i, size - i, out ? out + i : scratch, tally, extraMasks)) return false;

@@ -1,7 +1,7 @@
 // The load's quick road to a signature's normal form: files hold signatures
 // already laid out as pairs separated by single spaces, often only in the
 // wrong case, so such a text is upper-cased and measured for its rating in
-// one pass, eight bytes at a time, instead of being taken apart and rated
+// one pass, sixteen bytes at a time, instead of being taken apart and rated
 // character by character.
 #pragma once
 

@@ -128,4 +128,7 @@ TEST(ReadPairedSig, LongTexts) {
   ExpectAsFormatSig("5? " + pairs, true);    // a half-masked pair in the first stretch only
   ExpectAsFormatSig("GG " + pairs, true);    // a bad pair there only
   ExpectAsFormatSig(pairs + " ?", true);
+  std::string masked;  // every lane counts a mask in every part of every block
+  for (int k = 0; k < 6000; ++k) masked += "?? ";
+  ExpectAsFormatSig(masked + "55", true);
 }
