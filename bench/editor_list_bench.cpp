@@ -1,7 +1,7 @@
 // The editor's answers on a 50,000-signature store: one keystroke in the
 // Find field (the search over all names: prefix test, then substring test)
-// and one header click's sort by each column (target: a keystroke within a
-// frame, 16 ms; a re-sort well within 100 ms, leaving time to repaint).
+// and one header click's sort by each column (targets, with the repaint under
+// Wine on top: a keystroke within 10 ms, a header click within 40 ms).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

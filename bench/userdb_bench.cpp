@@ -1,6 +1,7 @@
 // UserDB.TXT with 50,000 signatures: load, recount and save, each against a
 // plain pass that only reads the same file and splits its lines (target:
-// within 3 times it). Also the allocations per call of FormatSig, IsDodgy
+// within 3 times it), and a load in a fresh process against loads repeated
+// in one (target: within 1.5 times them). Also the allocations per call of FormatSig, IsDodgy
 // and RateSig (target: at most one). QUILLO_BENCH_DB=PATH measures that
 // database instead of the generated one.
 #include <benchmark/benchmark.h>
@@ -114,13 +115,21 @@ void BM_Load(benchmark::State& state) {
   state.counters["signatures"] = ItemCount;
 }
 
+// The fresh-process load's mean wall and processor seconds per run.
+double FreshWallSeconds = 0;
+double FreshCpuSeconds = 0;
+
 // A load in a fresh process, as the editor's first load: the heap holds
 // nothing yet, so every page the store needs is touched for the first time.
-// Each run forks a child that loads once and reports its wall time.
+// Each run forks a child that loads once and reports its wall and processor
+// times.
 void BM_LoadInFreshProcess(benchmark::State& state) {
   Folder();
   ResetStore();
   malloc_trim(0);
+  double wall = 0;
+  double cpu = 0;
+  int64_t runs = 0;
   for (auto _ : state) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) {
@@ -131,22 +140,31 @@ void BM_LoadInFreshProcess(benchmark::State& state) {
     if (child == 0) {
       close(pipeEnds[0]);
       const auto start = std::chrono::steady_clock::now();
+      const double cpuStart = CpuNow();
       LoadDatabase("");
-      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      const ssize_t written = write(pipeEnds[1], &seconds, sizeof seconds);
+      const double seconds[2] = {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                                 CpuNow() - cpuStart};
+      const ssize_t written = write(pipeEnds[1], seconds, sizeof seconds);
       _exit(written == sizeof seconds ? 0 : 1);
     }
     close(pipeEnds[1]);
-    double seconds = 0;
-    const bool got = child > 0 && read(pipeEnds[0], &seconds, sizeof seconds) == sizeof seconds;
+    double seconds[2] = {0, 0};
+    const bool got = child > 0 && read(pipeEnds[0], seconds, sizeof seconds) == sizeof seconds;
     close(pipeEnds[0]);
     if (child > 0) waitpid(child, nullptr, 0);
     if (!got) {
       state.SkipWithError("the child reported nothing");
       break;
     }
-    state.SetIterationTime(seconds);
+    state.SetIterationTime(seconds[0]);
+    wall += seconds[0];
+    cpu += seconds[1];
+    ++runs;
   }
+  if (runs == 0) return;
+  FreshWallSeconds = wall / static_cast<double>(runs);
+  FreshCpuSeconds = cpu / static_cast<double>(runs);
+  state.counters["cpu_ms"] = FreshCpuSeconds * 1e3;
 }
 
 void BM_Recount(benchmark::State& state) {
@@ -212,5 +230,9 @@ int main(int argc, char** argv) {
       if (CpuSeconds[k] > 0)
         std::printf("%-8s %.2fx the plain pass in processor time, %.2fx in wall time (target: at most 3x)\n",
                     Names[k], CpuSeconds[k] / CpuSeconds[0], WallSeconds[k] / WallSeconds[0]);
+  if (FreshCpuSeconds > 0 && CpuSeconds[1] > 0)
+    std::printf("fresh-process load %.2fx the repeated load in processor time, %.2fx in wall time (target: at most "
+                "1.5x)\n",
+                FreshCpuSeconds / CpuSeconds[1], FreshWallSeconds / WallSeconds[1]);
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "database/rating.h"
 
+#include "database/paired_sig.h"
 #include "database/sig_bytes.h"
 
 namespace quillo {
@@ -15,20 +16,14 @@ const char* const DodgyReasons[DodgyCodeCount] = {
     "All masked bytes!",
 };
 
-namespace {
-
-// What the rules look at, with the spaces left out; nothing is allocated.
-struct SigShape {
-  size_t length = 0;           // characters other than spaces
-  size_t masks = 0;            // question marks
-  bool badChar = false;        // a character outside 0-9, A-F (any case), '?'
-  bool halfMaskedPair = false;  // a pair held exactly one '?'
-};
-
+// Nothing is allocated.
 SigShape ShapeOf(std::string_view text) {
   // Every drawn row and every recount runs this over a whole signature, as
-  // it stands: trailing masks count.
+  // it stands: trailing masks count. Stored signatures are in normal form,
+  // which the quick road reads sixteen bytes at a time; other texts are read
+  // pair by pair here.
   SigShape s;
+  if (PairedShape(text, s)) return s;
   const auto add = [&s](uint8_t kind) {
     s.masks += kind == SigMaskChar;
     s.badChar |= kind == SigBadChar;
@@ -51,7 +46,7 @@ SigShape ShapeOf(std::string_view text) {
   return s;
 }
 
-int CodeOf(const SigShape& s) {
+int DodgyCodeOf(const SigShape& s) {
   size_t k = s.masks;
   if (s.masks % 2 == 1) {
     k = 1;
@@ -67,9 +62,7 @@ int CodeOf(const SigShape& s) {
   return SoundSig;
 }
 
-}  // namespace
-
-int DodgyCode(std::string_view text) { return CodeOf(ShapeOf(text)); }
+int DodgyCode(std::string_view text) { return DodgyCodeOf(ShapeOf(text)); }
 
 bool IsDodgy(std::string_view text) { return DodgyCode(text) != SoundSig; }
 
@@ -78,9 +71,11 @@ std::string DodgyReason(std::string_view text) { return DodgyReasons[DodgyCode(t
 int32_t RateSig(std::string_view name, std::string_view sig, bool epOnly) {
   // Trimming and upper-casing change neither the verdict nor the counts, so
   // the texts are read as they are.
-  if (name.find_first_not_of(' ') == std::string_view::npos) return -1;
-  const SigShape s = ShapeOf(sig);
-  if (CodeOf(s) != SoundSig) return -1;
+  return RateShape(ShapeOf(sig), name.find_first_not_of(' ') != std::string_view::npos, epOnly);
+}
+
+int32_t RateShape(const SigShape& s, bool named, bool epOnly) {
+  if (!named || DodgyCodeOf(s) != SoundSig) return -1;
   const int32_t bytes = static_cast<int32_t>(s.length / 2);
   const int32_t masked = static_cast<int32_t>(s.masks / 2);
   if (bytes <= masked + 1) return 0;

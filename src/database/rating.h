@@ -25,6 +25,19 @@ enum DodgyCodes : int {
 // Reason texts, indexed by code; the sound code's is empty.
 extern const char* const DodgyReasons[DodgyCodeCount];
 
+// What the rules look at in a signature text, with the spaces left out.
+struct SigShape {
+  size_t length = 0;           // characters other than spaces
+  size_t masks = 0;            // question marks
+  bool badChar = false;        // a character outside 0-9, A-F (any case), '?'
+  bool halfMaskedPair = false;  // a pair held exactly one '?'
+};
+SigShape ShapeOf(std::string_view text);
+int DodgyCodeOf(const SigShape& shape);
+// RateSig of a signature whose shape is known; `named` when the name holds
+// more than spaces.
+int32_t RateShape(const SigShape& shape, bool named, bool epOnly);
+
 int DodgyCode(std::string_view text);
 bool IsDodgy(std::string_view text);
 std::string DodgyReason(std::string_view text);

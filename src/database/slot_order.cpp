@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -23,16 +24,22 @@ struct KeyedSlot {
   int32_t slot;
 };
 
-bool KeyedBefore(const KeyedSlot& a, const KeyedSlot& b) {
-  if (a.key != b.key) return a.key < b.key;
-  if (a.ends != b.ends) return a.ends < b.ends;
-  return a.slot < b.slot;
-}
+// A function object, not a function pointer, so that the sort inlines it.
+struct KeyedBefore {
+  bool operator()(const KeyedSlot& a, const KeyedSlot& b) const {
+    if (a.key != b.key) return a.key < b.key;
+    if (a.ends != b.ends) return a.ends < b.ends;
+    return a.slot < b.slot;
+  }
+};
 
 KeyedSlot KeyAt(std::string_view text, size_t at, int32_t slot) {
+  // The eight characters copied at once (zeros past the end), then folded.
+  unsigned char chars[KeyChars] = {};
+  if (at + KeyChars <= text.size()) std::memcpy(chars, text.data() + at, KeyChars);
+  else if (at < text.size()) std::memcpy(chars, text.data() + at, text.size() - at);
   uint64_t key = 0;
-  for (size_t i = at; i < at + KeyChars; ++i)
-    key = (key << 8) | (i < text.size() ? UpperTable[static_cast<unsigned char>(text[i])] : 0u);
+  for (const unsigned char c : chars) key = (key << 8) | UpperTable[c];
   const bool ends = text.size() <= at + KeyChars;
   return {key, ends ? static_cast<uint32_t>(std::min<size_t>(text.size(), GoesOn - 1)) : GoesOn, slot};
 }
@@ -61,11 +68,17 @@ std::vector<int32_t> OrderByTextNoCase(int32_t count, SlotText text) {
   while (!pending.empty()) {
     const Range range = pending.back();
     pending.pop_back();
-    for (size_t i = range.begin; i < range.end; ++i) keyed[i] = KeyAt(text(keyed[i].slot), range.at, keyed[i].slot);
+    // The texts lie all over the heap: each is asked for ahead of its turn,
+    // so that the waits for memory overlap.
+    constexpr size_t Ahead = 16;
+    for (size_t i = range.begin; i < range.end; ++i) {
+      if (i + Ahead < range.end) __builtin_prefetch(text(keyed[i + Ahead].slot).data());
+      keyed[i] = KeyAt(text(keyed[i].slot), range.at, keyed[i].slot);
+    }
     const auto begin = keyed.begin() + static_cast<std::ptrdiff_t>(range.begin);
     const auto end = keyed.begin() + static_cast<std::ptrdiff_t>(range.end);
     // A tie carried down is in slot order, and copies of one text stay so.
-    if (!std::is_sorted(begin, end, KeyedBefore)) std::sort(begin, end, KeyedBefore);
+    if (!std::is_sorted(begin, end, KeyedBefore())) std::sort(begin, end, KeyedBefore());
     for (size_t first = range.begin; first < range.end;) {
       size_t last = first + 1;
       while (last < range.end && keyed[last].key == keyed[first].key && keyed[last].ends == keyed[first].ends) ++last;
@@ -83,7 +96,7 @@ std::vector<int32_t> OrderByNumber(int32_t count, SlotNumber number) {
     // The sign bit flipped: signed order as unsigned.
     keyed[i] = {static_cast<uint64_t>(number(slot)) ^ (uint64_t{1} << 63), 0, slot};
   }
-  std::sort(keyed.begin(), keyed.end(), KeyedBefore);
+  std::sort(keyed.begin(), keyed.end(), KeyedBefore());
   return SlotsOf(keyed);
 }
 

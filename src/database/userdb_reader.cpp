@@ -1,5 +1,6 @@
 #include "database/userdb_reader.h"
 
+#include "database/paired_sig.h"
 #include "database/rating.h"
 #include "database/sigtext.h"
 #include "database/store.h"
@@ -46,7 +47,8 @@ ReadResult ReadEntries(const std::string& path, Sink& sink) {
   return reader.failed() ? ReadResult::ReadFailed : ReadResult::Complete;
 }
 
-// Entries into the store, each rated when it closes.
+// Entries into the store, each rated when it closes. The signature's shape
+// is taken while it is put in normal form, so rating it reads it no more.
 class StoreSink {
  public:
   explicit StoreSink(std::vector<int32_t>* headerLines) : headerLines_(headerLines) {}
@@ -54,15 +56,22 @@ class StoreSink {
     slot_ = AppendItem();
     if (headerLines_) headerLines_->push_back(lineNumber);
     Item().Name = HeaderName(header);
+    shape_ = SigShape();
   }
-  void Signature(std::string_view line) { Item().Sig = SignatureLineSig(line); }
+  void Signature(std::string_view line) {
+    const std::string_view text = SignatureLineText(line);
+    if (ReadPairedSig(text, Item().Sig, shape_)) return;
+    Item().Sig = FormatSig(text);
+    shape_ = ShapeOf(Item().Sig);
+  }
   void EpOnly(bool flag) { Item().EpOnly = flag; }
-  void Close() { Item().Rating = RateSig(Item().Name, Item().Sig, Item().EpOnly); }
+  void Close() { Item().Rating = RateShape(shape_, !Item().Name.empty(), Item().EpOnly); }
 
  private:
   TItem& Item() { return Database[static_cast<size_t>(slot_)]; }
   std::vector<int32_t>* headerLines_;
   int32_t slot_ = -1;
+  SigShape shape_;
 };
 
 // Each entry whole to a visitor; its texts are kept until it closes.
@@ -109,8 +118,6 @@ std::string_view SignatureLineText(std::string_view trimmed) {
   while (!rest.empty() && (rest.front() == ' ' || rest.front() == '=')) rest.remove_prefix(1);
   return rest;
 }
-
-std::string SignatureLineSig(std::string_view trimmed) { return FormatSig(SignatureLineText(trimmed)); }
 
 bool EpOnlyLineFlag(std::string_view trimmed) {
   if (trimmed.find('1') != std::string_view::npos) return true;

@@ -31,8 +31,6 @@ std::string HeaderName(std::string_view trimmed);
 // The signature text of a signature line as written: the text after the
 // keyword and any spaces or "=" characters.
 std::string_view SignatureLineText(std::string_view trimmed);
-// The same in normal form.
-std::string SignatureLineSig(std::string_view trimmed);
 // The flag of an ep_only line: "TRUE" (any case) or a "1" anywhere in it.
 bool EpOnlyLineFlag(std::string_view trimmed);
 

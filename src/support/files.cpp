@@ -1,6 +1,9 @@
 #include "support/files.h"
 
+#include <cstddef>
 #include <cstring>
+
+#include "support/byte_lanes.h"
 
 namespace quillo {
 
@@ -112,33 +115,47 @@ bool LineReader::Fill() {
   return true;
 }
 
+namespace {
+
+// The first line feed, carriage return or 0x1A byte from `from` on (`end`
+// when there is none): one pass, sixteen bytes at a time, where three
+// searches for one byte each would read the text three times (and some C
+// libraries search a byte at a time).
+const char* NextLineByte(const char* from, const char* end) {
+  using namespace lanes;
+  for (; end - from >= static_cast<std::ptrdiff_t>(Width); from += Width) {
+    const Bytes v = Load(from);
+    if (Any(Where(v == Splat('\n')) | Where(v == Splat('\r')) | Where(v == Splat(0x1A)))) break;
+  }
+  while (from < end && *from != '\n' && *from != '\r' && *from != 0x1A) ++from;
+  return from;
+}
+
+}  // namespace
+
+// A line is taken in pieces between CR bytes, which are dropped; a 0x1A
+// byte ends the text there.
 bool LineReader::Next(std::string& line) {
   line.clear();
   bool any = false;
   for (;;) {
     if (pos_ >= len_ && !Fill()) return any;
     any = true;
-    // The run up to the line's end (or the buffer's), taken in pieces
-    // between CR bytes; a 0x1A byte in it ends the text there.
     const char* from = buffer_ + pos_;
     const char* end = buffer_ + len_;
-    const char* lineEnd = static_cast<const char*>(std::memchr(from, '\n', static_cast<size_t>(end - from)));
-    const char* runEnd = lineEnd ? lineEnd : end;
-    const char* stop = static_cast<const char*>(std::memchr(from, 0x1A, static_cast<size_t>(runEnd - from)));
-    if (stop) runEnd = stop;
-    while (from < runEnd) {
-      const char* cr = static_cast<const char*>(std::memchr(from, '\r', static_cast<size_t>(runEnd - from)));
-      const char* pieceEnd = cr ? cr : runEnd;
-      line.append(from, pieceEnd);
-      from = cr ? cr + 1 : runEnd;
+    const char* hit = NextLineByte(from, end);
+    for (; hit < end && *hit == '\r'; hit = NextLineByte(from, end)) {
+      line.append(from, hit);
+      from = hit + 1;
     }
-    if (stop) {
+    line.append(from, hit);
+    if (hit < end && *hit == 0x1A) {
       eof_ = true;
       len_ = pos_ = 0;
       return true;
     }
-    pos_ = static_cast<size_t>(runEnd - buffer_);
-    if (lineEnd) {
+    pos_ = static_cast<size_t>(hit - buffer_);
+    if (hit < end) {  // the line feed
       ++pos_;
       return true;
     }
