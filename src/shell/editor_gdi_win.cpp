@@ -37,7 +37,6 @@ struct TComposedMarks {
   std::string ratingText;
   COLORREF background;
   ScopedBitmap bitmap;
-  int width;
 };
 std::vector<TComposedMarks> Composed;
 ScopedDc ComposedSource;  // holds one composition at a time while it is copied
@@ -66,6 +65,23 @@ void ReleaseMarks() {
   Composed.clear();
 }
 
+// The width of a rating text's marks.
+int MarksWidth(const std::string& ratingText) {
+  return MarkSize * (IsLabelledRating(ratingText) ? 1 : static_cast<int>(ratingText.size()));
+}
+
+// A run of stars is the start of the longest one on the same colour, so one
+// composition serves every rating of stars.
+constexpr size_t LongestStarRun = 5;
+
+std::string CompositionText(const std::string& ratingText) {
+  if (IsLabelledRating(ratingText) || ratingText.size() >= LongestStarRun) return ratingText;
+  return std::string(LongestStarRun, '*');
+}
+
+// One transparent blit per composition, the other Smiles copied from the
+// first: each transparent blit is slow on some systems, and a Smile on the
+// same colour comes out the same wherever it is.
 ScopedBitmap Compose(HDC like, const std::string& ratingText, COLORREF background, int width) {
   ScopedBitmap bitmap(CreateCompatibleBitmap(like, width, MarkSize));
   const ScopedDc canvas(CreateCompatibleDC(like));
@@ -78,20 +94,21 @@ ScopedBitmap Compose(HDC like, const std::string& ratingText, COLORREF backgroun
     const bool dodgy = !ratingText.empty();
     BlitTransparent(canvas, 0, 0, MarkSize, MarkSize, dodgy ? Dodgy.dc : Unsure.dc, 0, 0, MarkSize, MarkSize,
                     dodgy ? DodgyTransparent : FaceTransparent);
-  } else {
-    for (int x = 0; x < width; x += MarkSize)
-      BlitTransparent(canvas, x, 0, MarkSize, MarkSize, Smile.dc, 0, 0, MarkSize, MarkSize, FaceTransparent);
+  } else if (width > 0) {
+    BlitTransparent(canvas, 0, 0, MarkSize, MarkSize, Smile.dc, 0, 0, MarkSize, MarkSize, FaceTransparent);
+    for (int x = MarkSize; x < width; x += MarkSize) BitBlt(canvas, x, 0, MarkSize, MarkSize, canvas, 0, 0, SRCCOPY);
   }
   return bitmap;
 }
 
 const TComposedMarks* FindComposed(HDC like, const std::string& ratingText, COLORREF background) {
+  const std::string text = CompositionText(ratingText);
   for (const TComposedMarks& marks : Composed)
-    if (marks.background == background && marks.ratingText == ratingText) return &marks;
-  const int width = MarkSize * (IsLabelledRating(ratingText) ? 1 : static_cast<int>(ratingText.size()));
-  ScopedBitmap bitmap = Compose(like, ratingText, background, width);
+    if (marks.background == background && marks.ratingText == text) return &marks;
+  const int width = MarksWidth(text);
+  ScopedBitmap bitmap = Compose(like, text, background, width);
   if (!bitmap) return nullptr;
-  Composed.push_back({ratingText, background, std::move(bitmap), width});
+  Composed.push_back({text, background, std::move(bitmap)});
   return &Composed.back();
 }
 
@@ -145,7 +162,7 @@ void DrawRatingMarks(HDC dc, int x, int y, const std::string& ratingText, COLORR
   if (!ComposedSource) ComposedSource.reset(CreateCompatibleDC(dc));
   if (!ComposedSource) return;
   const ScopedSelect select(ComposedSource, marks->bitmap);
-  BitBlt(dc, x, y, marks->width, MarkSize, ComposedSource, 0, 0, SRCCOPY);
+  BitBlt(dc, x, y, MarksWidth(ratingText), MarkSize, ComposedSource, 0, 0, SRCCOPY);
 }
 
 }  // namespace quillo

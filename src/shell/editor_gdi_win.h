@@ -40,8 +40,8 @@ void DeleteListFont();
 constexpr int MarkSize = 20;
 // The marks of a rating text: "" one Unsure, "Dodgy!" one Dodgy, N stars N
 // Smiles; drawn at (x, y) of `dc` on a cell painted `background`, copied
-// from a composition made once per text and colour (a transparent blit per
-// mark is slow on some displays).
+// from a composition made once per colour for the Unsure, the Dodgy and the
+// Smiles (a transparent blit per mark is slow on some displays).
 void DrawRatingMarks(HDC dc, int x, int y, const std::string& ratingText, COLORREF background);
 // "" and "Dodgy!" are shown as one mark with the text beside it; stars as
 // Smiles alone.
