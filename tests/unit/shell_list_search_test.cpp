@@ -2,6 +2,10 @@
 // search over the store that tries the one, then the other.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <random>
+#include <string>
+
 #include "database/store.h"
 #include "shell/list_search.h"
 
@@ -36,6 +40,36 @@ TEST(ListSearch, SubstringTestFindsTheTrimmedTextAnywhere) {
   EXPECT_FALSE(NameContains("mid kernel loader", "loaders"));
   EXPECT_FALSE(NameContains("abc", "abcd"));
   EXPECT_TRUE(NameContains("abc", ""));
+}
+
+// The tests read as they are defined: both sides trimmed of spaces, ASCII
+// letters upper-cased, then compared whole (the name cut to the untrimmed
+// text's length) or searched. Short texts over a small alphabet with many
+// spaces reach every edge of the comparisons done in place.
+std::string TrimmedUpper(std::string text) {
+  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+TEST(ListSearch, InPlaceTestsAgreeWithTheirDefinitionOnRandomTexts) {
+  std::mt19937 random(11);
+  const char alphabet[] = {'a', 'A', 'b', ' ', ' '};
+  auto text = [&] {
+    std::string out(random() % 7, ' ');
+    for (char& c : out) c = alphabet[random() % sizeof alphabet];
+    return out;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const std::string name = text();
+    const std::string typed = text();
+    const std::string key = TrimmedUpper(typed);
+    EXPECT_EQ(NamePrefixMatches(name, typed), TrimmedUpper(name.substr(0, typed.size())) == key)
+        << "'" << name << "' / '" << typed << "'";
+    EXPECT_EQ(NameContains(name, typed), TrimmedUpper(name).find(key) != std::string::npos)
+        << "'" << name << "' / '" << typed << "'";
+  }
 }
 
 class StoreSearch : public testing::Test {
