@@ -1,5 +1,9 @@
 #include "shell/list_search.h"
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "database/sigtext.h"
 #include "database/store.h"
 #include "support/text.h"
@@ -9,13 +13,41 @@ namespace quillo {
 namespace {
 
 // The search runs on every keystroke over the whole store: the key is
-// trimmed and upper-cased once, and names are compared in place. The names
-// lie scattered over the heap, so each pass asks for those a few rows ahead
-// while it tests the current one.
-constexpr int32_t PrefetchAhead = 32;
+// trimmed and upper-cased once, and names are compared in place, in a copy
+// made for the search: the names in list order, upper-cased, end to end in
+// one block. A pass over it reads memory in order; a pass over the store
+// visits 50,000 strings scattered over the heap and took 2-3 ms under Wine,
+// most of it waiting for memory. The copy is made again on the first search
+// after the store changes.
+struct TNameIndex {
+  bool made = false;
+  uint64_t storeVersion = 0;
+  std::string text;
+  std::vector<uint32_t> ends;  // name i is text[ends[i - 1], ends[i]) (from 0 for i = 0)
+};
+TNameIndex Index;
 
-void PrefetchName(int32_t slot) {
-  if (slot < ItemCount) __builtin_prefetch(Database[static_cast<size_t>(slot)].Name.data());
+const TNameIndex& CurrentIndex() {
+  if (Index.made && Index.storeVersion == StoreVersion() && Index.ends.size() == static_cast<size_t>(ItemCount))
+    return Index;
+  Index.text.clear();
+  Index.ends.clear();
+  Index.ends.reserve(static_cast<size_t>(ItemCount));
+  for (int32_t i = 0; i < ItemCount; ++i) {
+    const size_t start = Index.text.size();
+    Index.text += Database[static_cast<size_t>(i)].Name;
+    for (size_t at = start; at < Index.text.size(); ++at) Index.text[at] = UpperChar(Index.text[at]);
+    Index.ends.push_back(static_cast<uint32_t>(Index.text.size()));
+  }
+  Index.text.append(sizeof(uint64_t), '\0');  // room to read a word at the last name
+  Index.made = true;
+  Index.storeVersion = StoreVersion();
+  return Index;
+}
+
+std::string_view IndexedName(const TNameIndex& index, int32_t row) {
+  const uint32_t start = row > 0 ? index.ends[static_cast<size_t>(row) - 1] : 0;
+  return std::string_view(index.text).substr(start, index.ends[static_cast<size_t>(row)] - start);
 }
 
 // The first `length` characters of `name`, trimmed, equal the key (trimmed
@@ -46,14 +78,39 @@ bool ContainsKey(std::string_view name, std::string_view upperKey) {
   return false;
 }
 
-// The first slot from `from` on whose name passes `test`, or -1.
+// The key's first eight characters as one word: a row whose name (not
+// starting with a space) differs from them is settled by one comparison
+// of the name's first eight bytes, read from the copy of the names.
+class KeyHead {
+ public:
+  explicit KeyHead(std::string_view upperKey) {
+    unsigned char bytes[sizeof(uint64_t)] = {};
+    unsigned char ones[sizeof(uint64_t)] = {};
+    const size_t length = upperKey.size() < sizeof bytes ? upperKey.size() : sizeof bytes;
+    std::memcpy(bytes, upperKey.data(), length);
+    std::memset(ones, 0xFF, length);
+    std::memcpy(&want_, bytes, sizeof want_);
+    std::memcpy(&mask_, ones, sizeof mask_);
+  }
+  // False when the name may still start with the key (the full test decides).
+  bool Differs(std::string_view indexedName) const {
+    if (indexedName.empty() || indexedName[0] == ' ') return false;
+    uint64_t head;
+    std::memcpy(&head, indexedName.data(), sizeof head);
+    return (head & mask_) != want_;
+  }
+
+ private:
+  uint64_t want_ = 0;
+  uint64_t mask_ = 0;
+};
+
+// The first row from `from` on whose name passes `test`, or -1.
 template <typename Test>
 int32_t FirstNamePassing(int32_t from, const Test& test) {
-  for (int32_t i = from; i < from + PrefetchAhead; ++i) PrefetchName(i);
-  for (int32_t i = from; i < ItemCount; ++i) {
-    PrefetchName(i + PrefetchAhead);
-    if (test(Database[static_cast<size_t>(i)].Name)) return i;
-  }
+  const TNameIndex& index = CurrentIndex();
+  for (int32_t i = from; i < ItemCount; ++i)
+    if (test(IndexedName(index, i))) return i;
   return -1;
 }
 
@@ -70,8 +127,9 @@ bool NameContains(std::string_view name, std::string_view text) {
 int32_t FindSigByName(std::string_view text, int32_t from) {
   const std::string key = UpperStr(TrimSpaces(text));
   if (from < 0) from = 0;
-  const int32_t prefixed =
-      FirstNamePassing(from, [&](std::string_view name) { return PrefixMatchesKey(name, text.size(), key); });
+  const KeyHead head(key);
+  const int32_t prefixed = FirstNamePassing(
+      from, [&](std::string_view name) { return !head.Differs(name) && PrefixMatchesKey(name, text.size(), key); });
   if (prefixed >= 0) return prefixed;
   return FirstNamePassing(from, [&](std::string_view name) { return ContainsKey(name, key); });
 }
@@ -80,12 +138,15 @@ int32_t FindNamePrefixWrapping(std::string_view text, int32_t start) {
   if (ItemCount <= 0) return -1;
   if (start < 0 || start >= ItemCount) start = 0;
   const std::string key = UpperStr(TrimSpaces(text));
-  for (int32_t step = 0; step < ItemCount; ++step) {
-    const int32_t i = (start + step) % ItemCount;
-    if (PrefixMatchesKey(Database[static_cast<size_t>(i)].Name, text.size(), key)) return i;
-  }
-  return -1;
+  const KeyHead head(key);
+  auto matches = [&](std::string_view name) { return !head.Differs(name) && PrefixMatchesKey(name, text.size(), key); };
+  const int32_t after = FirstNamePassing(start, matches);
+  if (after >= 0) return after;
+  const int32_t wrapped = FirstNamePassing(0, matches);
+  return wrapped < start ? wrapped : -1;
 }
+
+void ReleaseNameIndex() { Index = TNameIndex(); }
 
 int32_t TopShowingRow(int32_t row, int32_t top, int32_t perPage, int32_t count) {
   const int32_t page = perPage > 0 ? perPage : 1;

@@ -6,6 +6,8 @@
 #include <random>
 #include <string>
 
+#include "database/field_store.h"
+#include "database/list_order.h"
 #include "database/store.h"
 #include "shell/list_search.h"
 
@@ -127,6 +129,32 @@ TEST(ListSearch, FoundRowTopIsTwoEnsureVisibleSteps) {
   for (const Case& c : cases) EXPECT_EQ(FoundRowTop(c.row, c.top, 18, 200), c.expected) << c.row << " from " << c.top;
   EXPECT_EQ(FoundRowTop(7, 0, 18, 10), 0) << "a list shorter than a page never scrolls";
   EXPECT_EQ(TopShowingRow(3, 0, 0, 10), 3) << "a list too small to show a whole row still shows the row";
+}
+
+// The search reads a copy of the names: every way the store changes its
+// names or their order is seen by the next search.
+TEST_F(StoreSearch, EveryChangeOfTheStoreReachesTheNextSearch) {
+  ASSERT_EQ(FindSigByName("kernel two", 0), 4);
+  ASSERT_TRUE(StoreFieldTexts(4, "Omega", "90", false, false));  // Update: the name changes in place
+  EXPECT_EQ(FindSigByName("omega", 0), 4);
+  EXPECT_EQ(FindSigByName("kernel two", 0), -1);
+  EmptyItem(1);
+  EXPECT_EQ(FindSigByName("kernel stub", 0), -1);
+  const int32_t late = AppendItem();
+  Database[static_cast<size_t>(late)].Name = "Late One";
+  EXPECT_EQ(FindSigByName("late", 0), late);
+  const uint8_t column = SortColumn;
+  SortColumn = NameColumn;
+  RefreshStore();  // compacted and sorted by name
+  SortColumn = column;
+  int32_t zed = -1;
+  for (int32_t i = 0; i < ItemCount; ++i)
+    if (Database[static_cast<size_t>(i)].Name == "zed kernel") zed = i;
+  ASSERT_GE(zed, 0);
+  EXPECT_EQ(FindSigByName("zed", 0), zed);
+  EXPECT_EQ(FindNamePrefixWrapping("zed", 0), zed);
+  ClearDatabase();
+  EXPECT_EQ(FindSigByName("alpha", 0), -1);
 }
 
 }  // namespace
