@@ -30,16 +30,18 @@ TNameIndex Index;
 const TNameIndex& CurrentIndex() {
   if (Index.made && Index.storeVersion == StoreVersion() && Index.ends.size() == static_cast<size_t>(ItemCount))
     return Index;
-  Index.text.clear();
-  Index.ends.clear();
-  Index.ends.reserve(static_cast<size_t>(ItemCount));
+  // The lengths are in the slots themselves: the block is sized from them,
+  // then each name is copied once, upper-cased on the way.
+  Index.ends.resize(static_cast<size_t>(ItemCount));
+  size_t total = 0;
   for (int32_t i = 0; i < ItemCount; ++i) {
-    const size_t start = Index.text.size();
-    Index.text += Database[static_cast<size_t>(i)].Name;
-    for (size_t at = start; at < Index.text.size(); ++at) Index.text[at] = UpperChar(Index.text[at]);
-    Index.ends.push_back(static_cast<uint32_t>(Index.text.size()));
+    total += Database[static_cast<size_t>(i)].Name.size();
+    Index.ends[static_cast<size_t>(i)] = static_cast<uint32_t>(total);
   }
-  Index.text.append(sizeof(uint64_t), '\0');  // room to read a word at the last name
+  Index.text.assign(total + sizeof(uint64_t), '\0');  // room to read a word at the last name
+  char* out = Index.text.data();
+  for (int32_t i = 0; i < ItemCount; ++i)
+    for (const char c : Database[static_cast<size_t>(i)].Name) *out++ = UpperChar(c);
   Index.made = true;
   Index.storeVersion = StoreVersion();
   return Index;
