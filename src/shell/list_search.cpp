@@ -107,6 +107,21 @@ class KeyHead {
   uint64_t mask_ = 0;
 };
 
+// The prefix test of one typed text, for names from the copy.
+class StartsWithText {
+ public:
+  explicit StartsWithText(std::string_view text) : length_(text.size()), key_(UpperStr(TrimSpaces(text))), head_(key_) {}
+  bool operator()(std::string_view indexedName) const {
+    return !head_.Differs(indexedName) && PrefixMatchesKey(indexedName, length_, key_);
+  }
+  const std::string& key() const { return key_; }
+
+ private:
+  size_t length_;
+  std::string key_;
+  KeyHead head_;
+};
+
 // The first row from `from` on whose name passes `test`, or -1.
 template <typename Test>
 int32_t FirstNamePassing(int32_t from, const Test& test) {
@@ -127,24 +142,20 @@ bool NameContains(std::string_view name, std::string_view text) {
 }
 
 int32_t FindSigByName(std::string_view text, int32_t from) {
-  const std::string key = UpperStr(TrimSpaces(text));
   if (from < 0) from = 0;
-  const KeyHead head(key);
-  const int32_t prefixed = FirstNamePassing(
-      from, [&](std::string_view name) { return !head.Differs(name) && PrefixMatchesKey(name, text.size(), key); });
+  const StartsWithText startsWith(text);
+  const int32_t prefixed = FirstNamePassing(from, startsWith);
   if (prefixed >= 0) return prefixed;
-  return FirstNamePassing(from, [&](std::string_view name) { return ContainsKey(name, key); });
+  return FirstNamePassing(from, [&](std::string_view name) { return ContainsKey(name, startsWith.key()); });
 }
 
 int32_t FindNamePrefixWrapping(std::string_view text, int32_t start) {
   if (ItemCount <= 0) return -1;
   if (start < 0 || start >= ItemCount) start = 0;
-  const std::string key = UpperStr(TrimSpaces(text));
-  const KeyHead head(key);
-  auto matches = [&](std::string_view name) { return !head.Differs(name) && PrefixMatchesKey(name, text.size(), key); };
-  const int32_t after = FirstNamePassing(start, matches);
+  const StartsWithText startsWith(text);
+  const int32_t after = FirstNamePassing(start, startsWith);
   if (after >= 0) return after;
-  const int32_t wrapped = FirstNamePassing(0, matches);
+  const int32_t wrapped = FirstNamePassing(0, startsWith);
   return wrapped < start ? wrapped : -1;
 }
 

@@ -131,6 +131,41 @@ TEST(ListSearch, FoundRowTopIsTwoEnsureVisibleSteps) {
   EXPECT_EQ(TopShowingRow(3, 0, 0, 10), 3) << "a list too small to show a whole row still shows the row";
 }
 
+// The store's searches read a copy of the names and settle most rows by
+// their first eight bytes: on random stores they give the rows that the
+// one-name tests give, row by row.
+TEST(ListSearch, StoreSearchesAgreeWithTheOneNameTestsOnRandomStores) {
+  std::mt19937 random(5);
+  const char alphabet[] = {'k', 'K', 'e', 'r', ' ', ' '};
+  auto text = [&](size_t longest) {
+    std::string out(random() % (longest + 1), ' ');
+    for (char& c : out) c = alphabet[random() % sizeof alphabet];
+    return out;
+  };
+  for (int store = 0; store < 200; ++store) {
+    ResetStore();
+    const int32_t count = static_cast<int32_t>(random() % 30);
+    for (int32_t i = 0; i < count; ++i) Database[static_cast<size_t>(AppendItem())].Name = text(12);
+    for (int typed = 0; typed < 20; ++typed) {
+      const std::string key = text(10);
+      const int32_t from = static_cast<int32_t>(random() % (count + 2)) - 1;
+      int32_t expected = -1;
+      for (int32_t i = from < 0 ? 0 : from; i < count && expected < 0; ++i)
+        if (NamePrefixMatches(Database[static_cast<size_t>(i)].Name, key)) expected = i;
+      for (int32_t i = from < 0 ? 0 : from; i < count && expected < 0; ++i)
+        if (NameContains(Database[static_cast<size_t>(i)].Name, key)) expected = i;
+      EXPECT_EQ(FindSigByName(key, from), expected) << "'" << key << "' from " << from;
+      int32_t wrapping = -1;
+      const int32_t start = from < 0 || from >= count ? 0 : from;
+      for (int32_t step = 0; step < count && wrapping < 0; ++step)
+        if (NamePrefixMatches(Database[static_cast<size_t>((start + step) % count)].Name, key))
+          wrapping = (start + step) % count;
+      EXPECT_EQ(FindNamePrefixWrapping(key, from), wrapping) << "'" << key << "' from " << from;
+    }
+  }
+  ResetStore();
+}
+
 // The search reads a copy of the names: every way the store changes its
 // names or their order is seen by the next search.
 TEST_F(StoreSearch, EveryChangeOfTheStoreReachesTheNextSearch) {
