@@ -1,5 +1,6 @@
 // The editor's answers on a 50,000-signature store: one keystroke in the
-// Find field (the search over all names: prefix test, then substring test)
+// Find field (the search over all names: prefix test, then substring test;
+// the first one after a change of the store copies the names first)
 // and one header click's sort by each column (targets, with the repaint under
 // Wine on top: a keystroke within 10 ms, a header click within 40 ms).
 #include <benchmark/benchmark.h>
@@ -36,6 +37,17 @@ void BM_FindKeystroke(benchmark::State& state) {
   state.SetLabel(typed);
 }
 BENCHMARK(BM_FindKeystroke)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// The first keystroke after the store changed: the search copies the names
+// in list order before it reads them.
+void BM_FindFirstAfterChange(benchmark::State& state) {
+  Prepare();
+  for (auto _ : state) {
+    NoteStoreChange();
+    benchmark::DoNotOptimize(FindSigByName("packer 49999", 0));
+  }
+}
+BENCHMARK(BM_FindFirstAfterChange)->Unit(benchmark::kMicrosecond);
 
 // A header click on a store in another order (shuffled before each run).
 void BM_HeaderSort(benchmark::State& state) {

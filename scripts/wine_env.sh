@@ -30,6 +30,19 @@ if [ -x "$WINE32" ]; then build_mmap_fix; fi
 WINESERVER=/usr/lib/wine/wineserver64
 [ -x "$WINESERVER" ] || WINESERVER=/usr/lib/wine/wineserver
 
+# A desktop session loads X resources onto its display; a bare Xvfb has
+# none, and then every font Wine selects into a window's DC makes Xlib look
+# for ~/.Xdefaults again (two failed file opens per selection, thousands per
+# editor run). A resource file that nothing reads gives Xlib a database to
+# keep. (A property on the display would not last: Xvfb resets whenever its
+# last client goes.)
+give_resource_database() {
+  local file="$ROOT/build/x-resources"
+  mkdir -p "$ROOT/build"
+  [ -f "$file" ] || echo "quillo.display: virtual" >"$file"
+  export XENVIRONMENT="$file"
+}
+
 start_display() {
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return; fi
   for n in $(seq 90 120); do
@@ -37,6 +50,7 @@ start_display() {
       Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
       XVFB_PID=$!
       export DISPLAY=":$n"
+      give_resource_database
       for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return; sleep 0.1; done
       echo "wine_env: Xvfb on :$n did not start" >&2
       return 1

@@ -21,6 +21,7 @@ bool StoreFieldTexts(int32_t index, std::string_view nameText, std::string_view 
   }
   if (index < 0 || index >= ItemCount) return false;
   TItem& item = Database[static_cast<size_t>(index)];
+  NoteStoreChange();
   item.Name = name;
   item.Sig = sig;
   item.EpOnly = epOnly;

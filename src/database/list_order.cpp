@@ -52,6 +52,7 @@ void SortDatabase(FollowedSlots follow) {
     const std::vector<int32_t> order = SortedSlots();
     for (int32_t* slot : follow) *slot = PlaceInOrder(order, *slot);
     ApplyOrder(Database, order);
+    NoteStoreChange();
   }
   Ui.ShowStatus("");
 }

@@ -11,7 +11,15 @@ int32_t DodgyTotal = 0;
 bool RecountNeeded = true;
 bool NotSaved = false;
 
+namespace {
+uint64_t Version = 0;
+}  // namespace
+
+uint64_t StoreVersion() { return Version; }
+void NoteStoreChange() { ++Version; }
+
 void ClearDatabase() {
+  NoteStoreChange();
   ItemCount = 0;
   Database.clear();
   DodgyTotal = 0;
@@ -20,6 +28,7 @@ void ClearDatabase() {
 int32_t AppendItem() {
   // The vector may hold more slots than ItemCount (ItemCount is set to 0 before
   // a load without emptying it); the new slot is always zeroed.
+  NoteStoreChange();
   if (Database.size() > static_cast<size_t>(ItemCount)) Database.resize(static_cast<size_t>(ItemCount));
   Database.emplace_back();
   return ItemCount++;
@@ -27,6 +36,7 @@ int32_t AppendItem() {
 
 void EmptyItem(int32_t index) {
   if (index < 0 || index >= ItemCount) return;
+  NoteStoreChange();
   TItem& item = Database[static_cast<size_t>(index)];
   item.Name.clear();
   item.Sig.clear();
@@ -35,6 +45,7 @@ void EmptyItem(int32_t index) {
 }
 
 void CompactDatabase() {
+  NoteStoreChange();
   size_t kept = 0;
   for (size_t i = 0; i < static_cast<size_t>(ItemCount); ++i) {
     if (Database[i].Name.empty()) continue;
@@ -73,6 +84,7 @@ void RecountTotals() {
 }
 
 void ResetStore() {
+  NoteStoreChange();
   Database.clear();
   Database.shrink_to_fit();
   ItemCount = 0;

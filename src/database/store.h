@@ -23,6 +23,13 @@ extern int32_t DodgyTotal;
 extern bool RecountNeeded;
 extern bool NotSaved;
 
+// Counts changes to the slots (their number, their order, their names), so
+// that what is derived from them, such as the search's copy of the names,
+// can tell that it is out of date. The functions below count their own
+// changes; code that writes a slot's Name itself calls NoteStoreChange().
+uint64_t StoreVersion();
+void NoteStoreChange();
+
 // ItemCount := 0, the array emptied, DodgyTotal := 0.
 void ClearDatabase();
 // Grows the store by one zeroed slot; returns its index.

@@ -106,14 +106,24 @@ int FocusedRow() {
   return static_cast<int>(SendMessageA(SigList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
 }
 
+namespace {
+bool Moving = false;  // SelectRow is between the old row and the new one
+}  // namespace
+
 // Selecting a row while another is still selected makes some list views
 // clear the old selection by visiting every row; clearing the old row first
 // keeps a move of the selection to two rows' work.
 void SelectRow(int row) {
   const int previous = SelectedRow();
-  if (previous >= 0 && previous != row) SetRowState(previous, 0, LVIS_SELECTED);
+  if (previous >= 0 && previous != row) {
+    Moving = true;
+    SetRowState(previous, 0, LVIS_SELECTED);
+    Moving = false;
+  }
   SetRowState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED | LVIS_CUT | LVIS_DROPHILITED);
 }
+
+bool SelectionMoving() { return Moving; }
 
 // The focus goes with the selection: a focused row is painted like a
 // selected one.

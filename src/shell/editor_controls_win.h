@@ -50,6 +50,9 @@ int FocusedRow();
 void ClearSelection();
 // Gives `row` the selected and focused states (cut and drop-highlight cleared).
 void SelectRow(int row);
+// True while SelectRow takes the selection off the old row to put it on the
+// new one: for that moment no row is selected, and nothing should follow.
+bool SelectionMoving();
 // Scrolls `row` fully into view.
 void ScrollRowIntoView(int row);
 

@@ -19,13 +19,12 @@ std::array<ScopedFont, EditorFontCount> ControlFonts;
 
 struct TMark {
   const char* resource;
-  ScopedBitmap bitmap;
-  ScopedDc dc;
-  HGDIOBJ previous;  // what the fresh DC held before the bitmap
+  ScopedBitmap loaded;  // until the window is there to make its DC
+  ScopedBitmapDc image;
 };
-TMark Smile{"Smile", ScopedBitmap(), ScopedDc(), nullptr};
-TMark Unsure{"Unsure", ScopedBitmap(), ScopedDc(), nullptr};
-TMark Dodgy{"Dodgy", ScopedBitmap(), ScopedDc(), nullptr};
+TMark Smile{"Smile", ScopedBitmap(), ScopedBitmapDc()};
+TMark Unsure{"Unsure", ScopedBitmap(), ScopedBitmapDc()};
+TMark Dodgy{"Dodgy", ScopedBitmap(), ScopedBitmapDc()};
 TMark* const Marks[] = {&Smile, &Unsure, &Dodgy};
 
 constexpr COLORREF FaceTransparent = RGB(245, 249, 253);  // Smile and Unsure
@@ -33,13 +32,14 @@ constexpr COLORREF DodgyTransparent = RGB(255, 255, 255);
 
 // ---- the compositions of marks on each cell colour ----
 
+// Each composition stays selected into a DC of its own, so that painting a
+// row is one copy.
 struct TComposedMarks {
   std::string ratingText;
   COLORREF background;
-  ScopedBitmap bitmap;
+  ScopedBitmapDc image;
 };
 std::vector<TComposedMarks> Composed;
-ScopedDc ComposedSource;  // holds one composition at a time while it is copied
 
 // ---- the row font ----
 
@@ -56,12 +56,9 @@ constexpr const char* SigCellProbe = "0123456789ABCDEF?";
 
 void ReleaseMarks() {
   for (TMark* mark : Marks) {
-    if (mark->dc && mark->previous) SelectObject(mark->dc, mark->previous);
-    mark->dc.reset();
-    mark->bitmap.reset();
-    mark->previous = nullptr;
+    mark->image = ScopedBitmapDc();
+    mark->loaded.reset();
   }
-  ComposedSource.reset();
   Composed.clear();
 }
 
@@ -82,23 +79,21 @@ std::string CompositionText(const std::string& ratingText) {
 // One transparent blit per composition, the other Smiles copied from the
 // first: each transparent blit is slow on some systems, and a Smile on the
 // same colour comes out the same wherever it is.
-ScopedBitmap Compose(HDC like, const std::string& ratingText, COLORREF background, int width) {
-  ScopedBitmap bitmap(CreateCompatibleBitmap(like, width, MarkSize));
-  const ScopedDc canvas(CreateCompatibleDC(like));
-  if (!bitmap || !canvas) return ScopedBitmap();
-  const ScopedSelect select(canvas, bitmap);
+ScopedBitmapDc Compose(HDC like, const std::string& ratingText, COLORREF background, int width) {
+  ScopedBitmapDc canvas(like, ScopedBitmap(CreateCompatibleBitmap(like, width, MarkSize)));
+  if (!canvas) return ScopedBitmapDc();
   SetBkColor(canvas, background);
   const RECT all = {0, 0, width, MarkSize};
   ExtTextOutA(canvas, 0, 0, ETO_OPAQUE, &all, nullptr, 0, nullptr);  // fills with the background colour
   if (IsLabelledRating(ratingText)) {
     const bool dodgy = !ratingText.empty();
-    BlitTransparent(canvas, 0, 0, MarkSize, MarkSize, dodgy ? Dodgy.dc : Unsure.dc, 0, 0, MarkSize, MarkSize,
+    BlitTransparent(canvas, 0, 0, MarkSize, MarkSize, dodgy ? Dodgy.image : Unsure.image, 0, 0, MarkSize, MarkSize,
                     dodgy ? DodgyTransparent : FaceTransparent);
   } else if (width > 0) {
-    BlitTransparent(canvas, 0, 0, MarkSize, MarkSize, Smile.dc, 0, 0, MarkSize, MarkSize, FaceTransparent);
+    BlitTransparent(canvas, 0, 0, MarkSize, MarkSize, Smile.image, 0, 0, MarkSize, MarkSize, FaceTransparent);
     for (int x = MarkSize; x < width; x += MarkSize) BitBlt(canvas, x, 0, MarkSize, MarkSize, canvas, 0, 0, SRCCOPY);
   }
-  return bitmap;
+  return canvas;
 }
 
 const TComposedMarks* FindComposed(HDC like, const std::string& ratingText, COLORREF background) {
@@ -106,16 +101,16 @@ const TComposedMarks* FindComposed(HDC like, const std::string& ratingText, COLO
   for (const TComposedMarks& marks : Composed)
     if (marks.background == background && marks.ratingText == text) return &marks;
   const int width = MarksWidth(text);
-  ScopedBitmap bitmap = Compose(like, text, background, width);
-  if (!bitmap) return nullptr;
-  Composed.push_back({text, background, std::move(bitmap)});
+  ScopedBitmapDc image = Compose(like, text, background, width);
+  if (!image) return nullptr;
+  Composed.push_back({text, background, std::move(image)});
   return &Composed.back();
 }
 
 }  // namespace
 
 EditorGdiScope::EditorGdiScope() {
-  for (TMark* mark : Marks) mark->bitmap.reset(LoadBitmapA(ModuleInstance, mark->resource));
+  for (TMark* mark : Marks) mark->loaded.reset(LoadBitmapA(ModuleInstance, mark->resource));
   ControlFonts[HeaderFont].reset(MakeFont("Arial", -16));
   ControlFonts[ButtonFont].reset(MakeFont("Tahoma", -12));
   ControlFonts[FieldFont].reset(MakeFont("Verdana", -13));
@@ -133,10 +128,7 @@ EditorFonts EditorGdiScope::Fonts() const {
 
 void CreateMarkDcs(HWND window) {
   const ScopedWindowDc windowDc(window);
-  for (TMark* mark : Marks) {
-    mark->dc.reset(CreateCompatibleDC(windowDc));
-    mark->previous = mark->dc && mark->bitmap ? SelectObject(mark->dc, mark->bitmap) : nullptr;
-  }
+  for (TMark* mark : Marks) mark->image = ScopedBitmapDc(windowDc, std::move(mark->loaded));
 }
 
 HFONT RowFont(HDC dc, SIZE& sigCell) {
@@ -158,11 +150,7 @@ void DeleteListFont() {
 
 void DrawRatingMarks(HDC dc, int x, int y, const std::string& ratingText, COLORREF background) {
   const TComposedMarks* marks = FindComposed(dc, ratingText, background);
-  if (!marks) return;
-  if (!ComposedSource) ComposedSource.reset(CreateCompatibleDC(dc));
-  if (!ComposedSource) return;
-  const ScopedSelect select(ComposedSource, marks->bitmap);
-  BitBlt(dc, x, y, MarksWidth(ratingText), MarkSize, ComposedSource, 0, 0, SRCCOPY);
+  if (marks) BitBlt(dc, x, y, MarksWidth(ratingText), MarkSize, marks->image, 0, 0, SRCCOPY);
 }
 
 }  // namespace quillo

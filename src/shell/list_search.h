@@ -22,6 +22,9 @@ int32_t FindSigByName(std::string_view text, int32_t from);
 // the first slot from `start` on, wrapping round to the top, whose Name
 // passes the prefix test; -1 when none does.
 int32_t FindNamePrefixWrapping(std::string_view text, int32_t start);
+// Frees the searches' copy of the names (the editor is closing); the next
+// search makes it again.
+void ReleaseNameIndex();
 
 // The top row of a list of `count` rows, `perPage` of them fully visible,
 // after scrolling just enough to show `row` whole, from top row `top`.

@@ -27,9 +27,12 @@ void EnableRowCommands(bool rowSelected) {
 }
 
 // Only the notification's own row is looked at: asking the list which row
-// is selected may walk every row while the selection is half moved.
+// is selected may walk every row while the selection is half moved. A row
+// losing the selection to another keeps the row commands enabled: turning
+// them off and on again costs two repaints of each button.
 void OnListItemChanged(const NMLISTVIEW* change) {
   if (!(change->uChanged & LVIF_STATE) || IsSelected(change->uOldState) == IsSelected(change->uNewState)) return;
+  if (SelectionMoving()) return;
   if (IsSelected(change->uNewState) && change->iItem >= 0 && change->iItem < ItemCount) {
     if (change->iItem != PickedSlot) FillFields(change->iItem);
     EnableRowCommands(true);

@@ -9,6 +9,7 @@
 #include "shell/editor_controls_win.h"
 #include "shell/editor_search_win.h"
 #include "shell/editor_win.h"
+#include "shell/list_search.h"
 #include "support/module_win.h"
 #include "support/text.h"
 #include "support/tracked.h"
@@ -74,6 +75,7 @@ extern "C" int __cdecl DoMyJob(HWND owner, const char* path, DWORD, DWORD) {
   ShowEditor(owner, path ? std::string(path) : std::string());
   Database.clear();
   Database.shrink_to_fit();
+  ReleaseNameIndex();
   EditorOpen = false;
   SetForegroundWindow(owner);
   return 1;

@@ -96,24 +96,41 @@ void DrawSigRow(HDC dc, const RECT& rect, int row, bool highlighted) {
   const ScopedSelect brush(dc, GetStockObject(DC_BRUSH));
   SetDCPenColor(dc, RowBorder);
 
-  int left = rect.left;
+  // One colour for the whole row: one rectangle frames and fills it, and one
+  // call draws the borders between the cells (the pixels of a rectangle per
+  // cell, in a quarter of the calls).
+  int widths[ColumnCount];
+  int right = rect.left;
   for (int column = 0; column < ColumnCount; ++column) {
-    const int width = static_cast<int>(SendMessageA(SigList, LVM_GETCOLUMNWIDTH, column, 0));
-    RECT cell = {left, rect.top, left + width, rect.bottom};
+    widths[column] = static_cast<int>(SendMessageA(SigList, LVM_GETCOLUMNWIDTH, column, 0));
+    right += widths[column];
+  }
+  const COLORREF background = CellColour(highlighted, row, dodgy);
+  SetDCBrushColor(dc, background);
+  Rectangle(dc, rect.left - 1, rect.top - 1, right, rect.bottom);
+  POINT borders[2 * (ColumnCount - 1)];
+  DWORD borderPoints[ColumnCount - 1];
+  int left = rect.left;
+  for (int column = 0; column + 1 < ColumnCount; ++column) {
+    left += widths[column];
+    borders[2 * column] = {left - 1, rect.top - 1};
+    borders[2 * column + 1] = {left - 1, rect.bottom};
+    borderPoints[column] = 2;
+  }
+  PolyPolyline(dc, borders, borderPoints, ColumnCount - 1);
+
+  left = rect.left;
+  for (int column = 0; column < ColumnCount; ++column) {
+    RECT cell = {left + CellPadding, rect.top, left + widths[column] - CellPadding, rect.bottom};
     if (highlighted && column == NameColumn)
       ShowStatus(dodgy ? "Warning! Signature is dodgy!  Reason : " + DodgyReason(item.Sig) : std::string());
-    const COLORREF background = CellColour(highlighted, row, dodgy);
-    SetDCBrushColor(dc, background);
-    Rectangle(dc, cell.left - 1, cell.top - 1, cell.right, cell.bottom);
-    cell.left += CellPadding;
-    cell.right -= CellPadding;
     switch (column) {
       case NameColumn: DrawPlainText(dc, item.Name, cell); break;
       case SigColumn: DrawSigOnGrid(dc, item.Sig, cell, rowHeight, sigCell); break;
       case EpColumn: DrawPlainText(dc, BoolToYesNo(item.EpOnly), cell); break;
       default: DrawRatingCell(dc, item, cell, background); break;
     }
-    left += width;
+    left += widths[column];
   }
   SetBkMode(dc, oldMode);
   SetTextColor(dc, oldText);

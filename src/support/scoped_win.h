@@ -73,4 +73,44 @@ class ScopedSelect {
   HGDIOBJ previous_;
 };
 
+// A bitmap selected into a memory DC of its own for as long as the guard
+// lives: selecting a bitmap costs far more than copying from it on some
+// systems, so a bitmap copied again and again is selected once. The bitmap
+// is freed with the DC.
+class ScopedBitmapDc {
+ public:
+  ScopedBitmapDc() = default;
+  ScopedBitmapDc(HDC like, ScopedBitmap bitmap)
+      : bitmap_(std::move(bitmap)),
+        dc_(bitmap_ ? CreateCompatibleDC(like) : nullptr),
+        previous_(dc_ ? SelectObject(dc_, bitmap_) : nullptr) {}
+  ~ScopedBitmapDc() { Deselect(); }
+  ScopedBitmapDc(ScopedBitmapDc&& other) noexcept
+      : bitmap_(std::move(other.bitmap_)), dc_(std::move(other.dc_)), previous_(std::exchange(other.previous_, nullptr)) {}
+  ScopedBitmapDc& operator=(ScopedBitmapDc&& other) noexcept {
+    if (this != &other) {
+      Deselect();
+      dc_ = std::move(other.dc_);
+      bitmap_ = std::move(other.bitmap_);
+      previous_ = std::exchange(other.previous_, nullptr);
+    }
+    return *this;
+  }
+  ScopedBitmapDc(const ScopedBitmapDc&) = delete;
+  ScopedBitmapDc& operator=(const ScopedBitmapDc&) = delete;
+
+  // Null when the bitmap or the DC could not be had.
+  operator HDC() const { return previous_ ? dc_.get() : nullptr; }
+
+ private:
+  // The DC gives its bitmap back before either is freed.
+  void Deselect() {
+    if (previous_) SelectObject(dc_, previous_);
+    previous_ = nullptr;
+  }
+  ScopedBitmap bitmap_;  // members go in reverse: the DC before its bitmap
+  ScopedDc dc_;
+  HGDIOBJ previous_ = nullptr;
+};
+
 }  // namespace quillo

@@ -2,6 +2,12 @@
 // search over the store that tries the one, then the other.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <random>
+#include <string>
+
+#include "database/field_store.h"
+#include "database/list_order.h"
 #include "database/store.h"
 #include "shell/list_search.h"
 
@@ -36,6 +42,36 @@ TEST(ListSearch, SubstringTestFindsTheTrimmedTextAnywhere) {
   EXPECT_FALSE(NameContains("mid kernel loader", "loaders"));
   EXPECT_FALSE(NameContains("abc", "abcd"));
   EXPECT_TRUE(NameContains("abc", ""));
+}
+
+// The tests read as they are defined: both sides trimmed of spaces, ASCII
+// letters upper-cased, then compared whole (the name cut to the untrimmed
+// text's length) or searched. Short texts over a small alphabet with many
+// spaces reach every edge of the comparisons done in place.
+std::string TrimmedUpper(std::string text) {
+  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+TEST(ListSearch, InPlaceTestsAgreeWithTheirDefinitionOnRandomTexts) {
+  std::mt19937 random(11);
+  const char alphabet[] = {'a', 'A', 'b', ' ', ' '};
+  auto text = [&] {
+    std::string out(random() % 7, ' ');
+    for (char& c : out) c = alphabet[random() % sizeof alphabet];
+    return out;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const std::string name = text();
+    const std::string typed = text();
+    const std::string key = TrimmedUpper(typed);
+    EXPECT_EQ(NamePrefixMatches(name, typed), TrimmedUpper(name.substr(0, typed.size())) == key)
+        << "'" << name << "' / '" << typed << "'";
+    EXPECT_EQ(NameContains(name, typed), TrimmedUpper(name).find(key) != std::string::npos)
+        << "'" << name << "' / '" << typed << "'";
+  }
 }
 
 class StoreSearch : public testing::Test {
@@ -93,6 +129,67 @@ TEST(ListSearch, FoundRowTopIsTwoEnsureVisibleSteps) {
   for (const Case& c : cases) EXPECT_EQ(FoundRowTop(c.row, c.top, 18, 200), c.expected) << c.row << " from " << c.top;
   EXPECT_EQ(FoundRowTop(7, 0, 18, 10), 0) << "a list shorter than a page never scrolls";
   EXPECT_EQ(TopShowingRow(3, 0, 0, 10), 3) << "a list too small to show a whole row still shows the row";
+}
+
+// The store's searches read a copy of the names and settle most rows by
+// their first eight bytes: on random stores they give the rows that the
+// one-name tests give, row by row.
+TEST(ListSearch, StoreSearchesAgreeWithTheOneNameTestsOnRandomStores) {
+  std::mt19937 random(5);
+  const char alphabet[] = {'k', 'K', 'e', 'r', ' ', ' '};
+  auto text = [&](size_t longest) {
+    std::string out(random() % (longest + 1), ' ');
+    for (char& c : out) c = alphabet[random() % sizeof alphabet];
+    return out;
+  };
+  for (int store = 0; store < 200; ++store) {
+    ResetStore();
+    const int32_t count = static_cast<int32_t>(random() % 30);
+    for (int32_t i = 0; i < count; ++i) Database[static_cast<size_t>(AppendItem())].Name = text(12);
+    for (int typed = 0; typed < 20; ++typed) {
+      const std::string key = text(10);
+      const int32_t from = static_cast<int32_t>(random() % (count + 2)) - 1;
+      int32_t expected = -1;
+      for (int32_t i = from < 0 ? 0 : from; i < count && expected < 0; ++i)
+        if (NamePrefixMatches(Database[static_cast<size_t>(i)].Name, key)) expected = i;
+      for (int32_t i = from < 0 ? 0 : from; i < count && expected < 0; ++i)
+        if (NameContains(Database[static_cast<size_t>(i)].Name, key)) expected = i;
+      EXPECT_EQ(FindSigByName(key, from), expected) << "'" << key << "' from " << from;
+      int32_t wrapping = -1;
+      const int32_t start = from < 0 || from >= count ? 0 : from;
+      for (int32_t step = 0; step < count && wrapping < 0; ++step)
+        if (NamePrefixMatches(Database[static_cast<size_t>((start + step) % count)].Name, key))
+          wrapping = (start + step) % count;
+      EXPECT_EQ(FindNamePrefixWrapping(key, from), wrapping) << "'" << key << "' from " << from;
+    }
+  }
+  ResetStore();
+}
+
+// The search reads a copy of the names: every way the store changes its
+// names or their order is seen by the next search.
+TEST_F(StoreSearch, EveryChangeOfTheStoreReachesTheNextSearch) {
+  ASSERT_EQ(FindSigByName("kernel two", 0), 4);
+  ASSERT_TRUE(StoreFieldTexts(4, "Omega", "90", false, false));  // Update: the name changes in place
+  EXPECT_EQ(FindSigByName("omega", 0), 4);
+  EXPECT_EQ(FindSigByName("kernel two", 0), -1);
+  EmptyItem(1);
+  EXPECT_EQ(FindSigByName("kernel stub", 0), -1);
+  const int32_t late = AppendItem();
+  Database[static_cast<size_t>(late)].Name = "Late One";
+  EXPECT_EQ(FindSigByName("late", 0), late);
+  const uint8_t column = SortColumn;
+  SortColumn = NameColumn;
+  RefreshStore();  // compacted and sorted by name
+  SortColumn = column;
+  int32_t zed = -1;
+  for (int32_t i = 0; i < ItemCount; ++i)
+    if (Database[static_cast<size_t>(i)].Name == "zed kernel") zed = i;
+  ASSERT_GE(zed, 0);
+  EXPECT_EQ(FindSigByName("zed", 0), zed);
+  EXPECT_EQ(FindNamePrefixWrapping("zed", 0), zed);
+  ClearDatabase();
+  EXPECT_EQ(FindSigByName("alpha", 0), -1);
 }
 
 }  // namespace
