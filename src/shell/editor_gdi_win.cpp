@@ -19,12 +19,11 @@ std::array<ScopedFont, EditorFontCount> ControlFonts;
 
 struct TMark {
   const char* resource;
-  ScopedBitmap loaded;  // until the window is there to make its DC
   ScopedBitmapDc image;
 };
-TMark Smile{"Smile", ScopedBitmap(), ScopedBitmapDc()};
-TMark Unsure{"Unsure", ScopedBitmap(), ScopedBitmapDc()};
-TMark Dodgy{"Dodgy", ScopedBitmap(), ScopedBitmapDc()};
+TMark Smile{"Smile", ScopedBitmapDc()};
+TMark Unsure{"Unsure", ScopedBitmapDc()};
+TMark Dodgy{"Dodgy", ScopedBitmapDc()};
 TMark* const Marks[] = {&Smile, &Unsure, &Dodgy};
 
 constexpr COLORREF FaceTransparent = RGB(245, 249, 253);  // Smile and Unsure
@@ -55,10 +54,7 @@ SIZE SigCell = {0, 0};
 constexpr const char* SigCellProbe = "0123456789ABCDEF?";
 
 void ReleaseMarks() {
-  for (TMark* mark : Marks) {
-    mark->image = ScopedBitmapDc();
-    mark->loaded.reset();
-  }
+  for (TMark* mark : Marks) mark->image = ScopedBitmapDc();
   Composed.clear();
 }
 
@@ -110,7 +106,6 @@ const TComposedMarks* FindComposed(HDC like, const std::string& ratingText, COLO
 }  // namespace
 
 EditorGdiScope::EditorGdiScope() {
-  for (TMark* mark : Marks) mark->loaded.reset(LoadBitmapA(ModuleInstance, mark->resource));
   ControlFonts[HeaderFont].reset(MakeFont("Arial", -16));
   ControlFonts[ButtonFont].reset(MakeFont("Tahoma", -12));
   ControlFonts[FieldFont].reset(MakeFont("Verdana", -13));
@@ -128,7 +123,8 @@ EditorFonts EditorGdiScope::Fonts() const {
 
 void CreateMarkDcs(HWND window) {
   const ScopedWindowDc windowDc(window);
-  for (TMark* mark : Marks) mark->image = ScopedBitmapDc(windowDc, std::move(mark->loaded));
+  for (TMark* mark : Marks)
+    mark->image = ScopedBitmapDc(windowDc, ScopedBitmap(LoadBitmapA(ModuleInstance, mark->resource)));
 }
 
 HFONT RowFont(HDC dc, SIZE& sigCell) {

@@ -14,8 +14,8 @@ namespace quillo {
 enum EditorFont { HeaderFont, ButtonFont, FieldFont, EditorFontCount };
 using EditorFonts = std::array<HFONT, EditorFontCount>;
 
-// The editor's GDI objects for one run: the fonts and the rating bitmaps are
-// made with the scope, and everything of this unit is freed when it goes.
+// The editor's GDI objects for one run: the fonts are made with the scope,
+// and everything of this unit is freed when it goes.
 class EditorGdiScope {
  public:
   EditorGdiScope();
@@ -25,7 +25,7 @@ class EditorGdiScope {
   EditorFonts Fonts() const;
 };
 
-// Selects each rating bitmap into a memory DC compatible with `window`'s DC
+// Loads each rating bitmap into a memory DC compatible with `window`'s DC
 // (once the window is shown).
 void CreateMarkDcs(HWND window);
 

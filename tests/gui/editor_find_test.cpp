@@ -72,3 +72,50 @@ TEST(EditorFind, FindingInALongListScrollsTheRowIntoTheMiddle) {
   });
   EXPECT_EQ(result, 1);
 }
+
+// Find reads its own copy of the names: a name changed with Update, a sort
+// from the header and a removal, all made through the window, are each seen
+// by the next search, and the saved file holds every entry left untouched.
+TEST(EditorFind, FindSeesUpdatesSortsAndRemovalsMadeThroughTheWindow) {
+  WithEditor(SmallDb(), [&](const Editor& e) {
+    ASSERT_TRUE(TypeInto(e.find, "kernel"));
+    EXPECT_TRUE(WaitUntil([&] { return ListSelected(e.list) == 3; }));
+    ASSERT_TRUE(WaitForText(e.name, "Kernel Stub 2.0"));
+    ASSERT_TRUE(TypeInto(e.name, "Omega Stub"));
+    Click(e.Button("&Update"));
+    ASSERT_TRUE(WaitUntil([&] { return ListText(e.list, 3, 0) == "Omega Stub"; }));
+
+    ASSERT_TRUE(TypeInto(e.find, "omega"));
+    EXPECT_TRUE(WaitUntil([&] { return ListSelected(e.list) == 3; })) << "the renamed entry is found";
+    ASSERT_TRUE(TypeInto(e.find, "kernel"));
+    EXPECT_TRUE(WaitUntil([&] { return ListSelected(e.list) == 4; })) << "only \"mid kernel loader\" holds it now";
+
+    MouseClickHeader(e.list, 0);  // sorted by name again: "Omega Stub" moves below "mid kernel loader"
+    ASSERT_TRUE(WaitUntil([&] { return ListText(e.list, 4, 0) == "Omega Stub"; }));
+    ASSERT_TRUE(TypeInto(e.find, "omega"));
+    EXPECT_TRUE(WaitUntil([&] { return ListSelected(e.list) == 4; }));
+
+    // Down and Enter in the list pick "Alpha Pack 1.1"; Tab and Escape in
+    // the Find field change nothing.
+    MouseClickRow(e.list, 0);
+    PressKey(e.list, VK_DOWN);
+    PressKey(e.list, VK_RETURN);
+    ASSERT_TRUE(WaitForText(e.name, "Alpha Pack 1.1"));
+    Click(e.Button("&Remove"));
+    ASSERT_TRUE(WaitUntil([&] { return ListCount(e.list) == 6; }));
+    ASSERT_TRUE(TypeInto(e.find, "alpha pack"));
+    EXPECT_TRUE(WaitUntil([&] { return ListSelected(e.list) == 0; }));
+    ASSERT_TRUE(WaitForText(e.name, "alpha pack 1.1")) << "the removed entry is no longer found";
+    PressKey(e.find, VK_TAB);
+    PressKey(FocusedWindow(e.window), VK_ESCAPE);
+    Sleep(200);
+    EXPECT_TRUE(IsWindow(e.window));
+    EXPECT_EQ(ListCount(e.list), 6);
+    SaveAndClose(e);
+  });
+  const std::vector<Entry> saved = SavedEntries();
+  EXPECT_EQ(saved.size(), 6u);
+  EXPECT_EQ(SavedCount(saved, {"Omega Stub", SmallDb()[0].sig, true}), 1);
+  EXPECT_EQ(SavedCount(saved, SmallDb()[3]), 0);
+  ExpectUntouchedSavedOnce(SmallDb(), {"Kernel Stub 2.0", "Alpha Pack 1.1"});
+}
